@@ -1,0 +1,50 @@
+# The two commands of the README: `make run` and `make test`. Both install
+# what is missing, then build.
+SHELL := /bin/bash
+BUILD ?= build
+JOBS ?= $(shell nproc)
+DATA ?=
+
+.PHONY: all deps web build run serve test test-core test-web test-e2e test-desktop bench clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+web: deps
+	cd web && npm run build
+
+build: web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The desktop window when there is a display; otherwise (or when the window
+# cannot start) the same program serves the page on 127.0.0.1.
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && $(BUILD)/host/velmora $(if $(DATA),--data $(DATA)); then exit 0; \
+	else echo "Starting the browser preview instead (open the address below):"; \
+	exec $(BUILD)/host/velmora serve $(if $(DATA),--data $(DATA)); fi
+
+serve: build
+	$(BUILD)/host/velmora serve $(if $(DATA),--data $(DATA))
+
+test: build test-core test-web test-e2e test-desktop
+
+test-core:
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-web:
+	cd web && npm test
+
+test-e2e:
+	@if [ -f e2e/package.json ]; then cd e2e && VELMORA_BIN=$(CURDIR)/$(BUILD)/host/velmora npm test; fi
+
+test-desktop:
+	@if [ -x tools/desktop-smoke.sh ]; then tools/desktop-smoke.sh $(BUILD)/host/velmora; fi
+
+bench: build
+	$(BUILD)/bench/velmora_bench
+
+clean:
+	rm -rf $(BUILD) web/dist

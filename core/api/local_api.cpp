@@ -1,0 +1,102 @@
+#include "core/api/local_api.h"
+
+#include <algorithm>
+
+#include "core/api/api_error.h"
+#include "core/api/router.h"
+
+namespace velmora::api {
+
+Response jsonResponse(int status, const json& body) {
+  Response r;
+  r.status = status;
+  r.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+  return r;
+}
+
+Response errorResponse(const ApiError& e) { return jsonResponse(e.status(), e.body()); }
+
+std::optional<json> parseBody(const std::string& body) {
+  if (body.empty()) return std::nullopt;
+  json parsed = json::parse(body, nullptr, false);
+  if (parsed.is_discarded()) return std::nullopt;
+  return parsed;
+}
+
+Request requestFromUrl(std::string method, const std::string& url, std::string body) {
+  Request r;
+  r.method = std::move(method);
+  auto q = url.find('?');
+  r.path = url.substr(0, q);
+  if (q != std::string::npos) {
+    r.query = url.substr(q + 1);
+    r.hasQuery = true;
+  }
+  r.body = std::move(body);
+  return r;
+}
+
+Response LocalApi::serve(const Request& request) {
+  std::string method = request.method;
+  std::transform(method.begin(), method.end(), method.begin(), ::toupper);
+  const std::string path = stripTrailingSlashes(request.path);
+  try {
+    if (isInviteCodePath(path)) {
+      if (!deps_.link || !deps_.link->linked())
+        throw apiError(501, "not_available", "Invite codes are for PCs connected to a Farm Server.");
+      return deps_.link->forwardDirect(method, path, request.hasQuery ? std::optional(request.query) : std::nullopt,
+                                       parseBody(request.body));
+    }
+    return serveRoute(request, method, path);
+  } catch (const ApiError& e) {
+    return errorResponse(e);
+  } catch (const std::exception& e) {
+    // Unexpected failures answer plainly; their detail stays out of the answer
+    // because it may quote SQL or a file path.
+    return jsonResponse(500, json{{"error", kSomethingWentWrong}});
+  }
+}
+
+Response LocalApi::serveRoute(const Request& request, const std::string& method, const std::string& path) {
+  auto match = matchRoute(table_, method, path);
+  if (!match) throw notFound();
+  const Route& route = *match->route;
+  if (route.kind == RouteKind::Upload && !deps_.spreadsheetReader)
+    throw apiError(501, "not_available", route.uploadWhat + " is not available on this computer yet.");
+
+  RequestParts parts;
+  parts.params = std::move(match->params);
+  parts.query = parseQuery(request.query);
+  parts.body = parseBody(request.body);
+  std::any input = route.handler.parse(parts);
+
+  const bool linked = deps_.link && deps_.link->linked();
+  const std::optional<std::string> query = request.hasQuery ? std::optional(request.query) : std::nullopt;
+  const bool isRead = method == "GET" || route.kind == RouteKind::ReadPost;
+  if (linked && route.kind == RouteKind::Team) return deps_.link->forwardDirect(method, path, query, parts.body);
+  if (linked && !isRead && route.kind != RouteKind::Download) {
+    if (route.farmServerWrite) return deps_.link->forwardWrite(method, path, query, parts.body);
+    throw apiError(403, "not_on_farm_server",
+                   "This PC is connected to a Farm Server: people and their logins cannot be changed from a connected PC yet.");
+  }
+
+  json result;
+  if (isRead) {
+    deps_.db.read([&](db::Sql& sql) {
+      Actor actor = deps_.actors.current(sql);
+      Repos repos{sql, deps_.clock, deps_.ids};
+      Context ctx{actor, repos};
+      result = route.handler.run(ctx, input);
+    });
+  } else {
+    deps_.db.write([&](db::Sql& sql) {
+      Actor actor = deps_.actors.current(sql);
+      Repos repos{sql, deps_.clock, deps_.ids};
+      Context ctx{actor, repos};
+      result = route.handler.run(ctx, input);
+    });
+  }
+  return jsonResponse(route.status, result);
+}
+
+}  // namespace velmora::api

@@ -1,0 +1,84 @@
+#pragma once
+// A row of the route table and the handler frame: `parse` checks the request
+// without touching the database; `run` does the work with the actor and the
+// request's services.
+#include <any>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/api/actor.h"
+#include "core/db/sql.h"
+#include "core/util/clock.h"
+#include "core/util/ids.h"
+#include "core/util/json.h"
+
+namespace velmora::api {
+
+enum class RouteKind {
+  Read,      // GET; no transaction
+  ReadPost,  // POST run like a read
+  Write,     // one write transaction
+  Team,      // read or write by its method
+  Download,  // write transaction answering bytes; runs here also when linked
+  Upload,    // a write that receives a spreadsheet file
+};
+
+struct RequestParts {
+  std::map<std::string, std::string> params;                // decoded path parameters
+  std::vector<std::pair<std::string, std::string>> query;   // decoded name/value pairs
+  std::optional<json> body;                                 // none when absent, empty or not JSON
+  std::optional<std::string> queryValue(const std::string& name) const;
+};
+
+// What a handler is given for one request: the database access of that
+// request (reader or transaction), the clock and the id source. Domain
+// services are built over it per request and keep nothing between requests.
+struct Repos {
+  db::Sql& sql;
+  const Clock& clock;
+  IdSource& ids;
+};
+
+struct Context {
+  const Actor& actor;
+  Repos& repos;
+};
+
+struct Handler {
+  std::function<std::any(const RequestParts&)> parse;
+  std::function<json(Context&, const std::any&)> run;
+};
+
+// Builds a type-safe handler from a parse function and a run function.
+template <class In>
+Handler makeHandler(std::function<In(const RequestParts&)> parse, std::function<json(Context&, const In&)> run) {
+  return Handler{[parse](const RequestParts& r) -> std::any { return parse(r); },
+                 [run](Context& c, const std::any& in) { return run(c, std::any_cast<const In&>(in)); }};
+}
+
+struct Route {
+  std::string method;
+  std::string path;  // segments; ":name" is a parameter
+  RouteKind kind = RouteKind::Read;
+  Handler handler;
+  int status = 200;                               // success status
+  std::string uploadWhat;                         // for uploads: what file reading serves
+  std::function<void(const Actor&)> before;       // for uploads: check before reading the file
+  bool farmServerWrite = false;                   // sent to the Farm Server when linked
+};
+
+inline Route route(std::string method, std::string path, RouteKind kind, Handler handler) {
+  Route r;
+  r.method = std::move(method);
+  r.path = std::move(path);
+  r.kind = kind;
+  r.handler = std::move(handler);
+  r.farmServerWrite = kind == RouteKind::Write || kind == RouteKind::Upload;
+  return r;
+}
+
+}  // namespace velmora::api

@@ -1,0 +1,103 @@
+#include "core/app/core.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/api/api_error.h"
+#include "core/app/route_table.h"
+#include "core/app/startup_routes.h"
+#include "core/farm/vaccine_templates.h"
+
+namespace velmora {
+
+namespace {
+
+// Until logins exist the actor is always the person who set up this PC.
+class DeviceOwnerActors final : public api::ActorSource {
+ public:
+  DeviceOwnerActors(const Clock& clock, IdSource& ids) : clock_(clock), ids_(ids) {}
+  api::Actor current(db::Sql& sql) override {
+    auto f = farm::FarmService(sql, clock_, ids_).thisPcFarm();
+    if (!f) throw api::notFound("This computer has no farm yet. Set up the farm first.");
+    return api::ownerActor(f->userId, f->farmId);
+  }
+
+ private:
+  const Clock& clock_;
+  IdSource& ids_;
+};
+
+}  // namespace
+
+std::string defaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/velmora";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.local/share/velmora";
+}
+
+Core::Core(CoreOptions options)
+    : dataDir_(options.dataDir.empty() ? defaultDataDir() : options.dataDir),
+      clock_(options.clock ? options.clock : &systemClock()),
+      ids_(options.ids ? options.ids : &randomIds()),
+      settings_(dataDir_ + "/settings.json") {
+  try {
+    std::filesystem::create_directories(dataDir_);
+    std::filesystem::permissions(dataDir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    db_ = std::make_unique<db::Database>(dataDir_ + "/velmora.db");
+  } catch (const std::exception& e) {
+    db_.reset();
+    openError_ = e.what();
+  }
+  installId_ = std::make_unique<db::InstallId>(settings_, *clock_);
+  actors_ = std::make_unique<DeviceOwnerActors>(*clock_, *ids_);
+  if (db_) {
+    api_ = std::make_unique<api::LocalApi>(routeTable(), api::ApiDeps{*db_, *clock_, *ids_, *actors_, nullptr, false});
+    if (phase() == Phase::Ready) afterReady();
+  }
+  executor_ = std::make_unique<Executor>(std::max(1u, options.workers));
+}
+
+Core::~Core() { executor_.reset(); }
+
+Core::Phase Core::phase() {
+  if (!db_) return Phase::Error;
+  bool ready = false;
+  db_->read([&](db::Sql& sql) { ready = farm::FarmService(sql, *clock_, *ids_).thisPcFarm().has_value(); });
+  return ready ? Phase::Ready : Phase::Setup;
+}
+
+void Core::afterReady() {
+  try {
+    db_->write([&](db::Sql& sql) { farm::seedVaccineTemplates(sql, *clock_); });
+  } catch (const std::exception&) {
+    // Seeding runs again at the next start.
+  }
+}
+
+void Core::createOwnerLogin(db::Sql&, const farm::ThisPcFarm&, const json& login) {
+  bool filled = login.is_object() && std::any_of(login.begin(), login.end(), [](const json& v) {
+                  return v.is_string() && !v.get<std::string>().empty();
+                });
+  if (filled) throw api::apiError(501, "not_available", "Logins are not available on this computer yet.");
+}
+
+std::string Core::installId() {
+  return installId_->get(db_ ? std::optional(db_->clientId()) : std::nullopt);
+}
+
+api::Response Core::handle(const api::Request& request) {
+  if (request.body.size() > kMaxBodyBytes)
+    return api::errorResponse(api::apiError(413, "too_large", "The request is too large."));
+  std::string method = request.method;
+  std::transform(method.begin(), method.end(), method.begin(), ::toupper);
+  if (auto answer = serveStartup(*this, method, request)) return *answer;
+  if (!api_) return api::jsonResponse(500, json{{"error", "The local database could not be opened."}});
+  return api_->serve(request);
+}
+
+void Core::submit(api::Request request, std::function<void(api::Response)> done) {
+  executor_->post([this, request = std::move(request), done = std::move(done)] { done(handle(request)); });
+}
+
+}  // namespace velmora

@@ -1,0 +1,19 @@
+#include "core/app/route_table.h"
+
+#include "core/farm/farm_routes.h"
+
+namespace velmora {
+
+const std::vector<api::Route>& routeTable() {
+  static const std::vector<api::Route> table = [] {
+    std::vector<api::Route> all;
+    auto add = [&](std::vector<api::Route> rows) {
+      for (auto& r : rows) all.push_back(std::move(r));
+    };
+    add(farm::farmRoutes());
+    return all;
+  }();
+  return table;
+}
+
+}  // namespace velmora

@@ -1,0 +1,100 @@
+#include "core/app/startup_routes.h"
+
+#include "core/api/api_error.h"
+#include "core/api/local_api.h"
+#include "core/api/router.h"
+#include "core/app/core.h"
+#include "core/farm/countries.h"
+#include "core/farm/farm_service.h"
+#include "core/util/tz.h"
+
+namespace velmora {
+
+namespace {
+
+using api::jsonResponse;
+
+json databaseReport(Core& core) {
+  auto* db = core.database();
+  if (db->clientId().empty()) throw std::runtime_error("The local database has no client id");
+  json out;
+  db->read([&](db::Sql& sql) {
+    auto n = sql.one("SELECT COUNT(*) AS n FROM animals");
+    out = json{{"ready", true}, {"animals", n ? (*n)["n"] : json(0)}, {"tables", 0}, {"clientId", db->clientId()}};
+  });
+  out["tables"] = db->tableCount();
+  out["storage"] = "file";
+  return out;
+}
+
+api::Response status(Core& core) {
+  json body{{"phase", "error"}, {"message", nullptr}, {"farm", nullptr}, {"report", nullptr}, {"version", kVersion}};
+  try {
+    if (core.phase() == Core::Phase::Error) throw std::runtime_error("");
+    std::optional<farm::ThisPcFarm> f;
+    core.database()->read([&](db::Sql& sql) { f = farm::FarmService(sql, core.clock(), core.ids()).thisPcFarm(); });
+    body["phase"] = f ? "ready" : "setup";
+    if (f) body["farm"] = farm::toJson(*f);
+    body["report"] = databaseReport(core);
+  } catch (const std::exception& e) {
+    body["phase"] = "error";
+    body["message"] = core.phase() == Core::Phase::Error ? core.openError() : std::string(e.what());
+  }
+  return jsonResponse(200, body);
+}
+
+std::optional<std::string> optionalText(const json& b, const char* key) {
+  if (!b.contains(key) || b[key].is_null()) return std::nullopt;
+  if (!b[key].is_string()) throw api::invalidRequest(std::string("Send ") + key + " as text.");
+  return b[key].get<std::string>();
+}
+
+api::Response createFarm(Core& core, const api::Request& request) {
+  auto body = api::parseBody(request.body);
+  if (!body || !body->is_object()) throw api::invalidRequest("Enter the name of your farm.");
+  farm::NewFarm input;
+  input.name = optionalText(*body, "name").value_or("");
+  input.country = optionalText(*body, "country");
+  input.timezone = optionalText(*body, "timezone");
+  if (core.phase() == Core::Phase::Error) throw api::apiErrorNoCode(500, core.openError());
+  std::optional<farm::ThisPcFarm> made;
+  core.database()->write([&](db::Sql& sql) {
+    made = farm::FarmService(sql, core.clock(), core.ids()).create(input);
+    core.createOwnerLogin(sql, *made, body->contains("login") ? (*body)["login"] : json(nullptr));
+  });
+  core.afterReady();
+  return jsonResponse(200, farm::toJson(*made));
+}
+
+api::Response countryList(Core& core) {
+  json out = json::array();
+  const Millis now = core.clock().nowMillis();
+  for (const auto* c : farm::countriesForSetup()) {
+    json zones = json::array();
+    for (const auto& z : c->zones) {
+      auto off = utcOffsetMinutes(z, now);
+      zones.push_back({{"name", z}, {"offset", off ? formatUtcOffset(*off) : std::string("UTC")}});
+    }
+    out.push_back({{"code", c->code}, {"name", c->name}, {"zones", zones}});
+  }
+  return jsonResponse(200, out);
+}
+
+}  // namespace
+
+std::optional<api::Response> serveStartup(Core& core, const std::string& method, const api::Request& request) {
+  const std::string path = api::stripTrailingSlashes(request.path);
+  if (path.rfind("/api/app/", 0) != 0) return std::nullopt;
+  try {
+    if (method == "GET" && path == "/api/app/status") return status(core);
+    if (method == "GET" && path == "/api/app/countries") return countryList(core);
+    if (method == "POST" && path == "/api/app/farm") return createFarm(core, request);
+    throw api::notFound();
+  } catch (const api::ApiError& e) {
+    return api::errorResponse(e);
+  } catch (const std::exception&) {
+    return jsonResponse(500, json{{"error", api::kSomethingWentWrong}});
+  }
+}
+
+}  // namespace velmora

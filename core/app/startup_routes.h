@@ -1,0 +1,14 @@
+#pragma once
+// Routes the page needs before a farm exists, answered in every phase:
+// GET /api/app/status, POST /api/app/farm, GET /api/app/countries.
+#include <optional>
+
+#include "core/api/http.h"
+
+namespace velmora {
+
+class Core;
+// None when the path is not a start-up route.
+std::optional<api::Response> serveStartup(Core& core, const std::string& method, const api::Request& request);
+
+}  // namespace velmora

@@ -1,0 +1,178 @@
+#include "core/db/database.h"
+
+#include <set>
+
+#include "core/db/schema.h"
+#include "core/util/ids.h"
+
+namespace velmora::db {
+
+namespace {
+
+std::string ident(const std::string& name) { return "\"" + name + "\""; }
+
+// The access the request was given: the writer inside its transaction, or a
+// reader that refuses writes.
+class TxSql final : public Sql {
+ public:
+  explicit TxSql(Connection& c) : c_(c) {}
+  json all(const std::string& sql, const Params& p) override { return c_.all(sql, p); }
+  int run(const std::string& sql, const Params& p) override { return c_.run(sql, p); }
+  bool inTransaction() const override { return true; }
+
+ private:
+  Connection& c_;
+};
+
+class ReadSql final : public Sql {
+ public:
+  explicit ReadSql(Connection& c) : c_(c) {}
+  json all(const std::string& sql, const Params& p) override { return c_.all(sql, p); }
+  int run(const std::string&, const Params&) override { throw DbError("Writes must run in a transaction."); }
+  bool inTransaction() const override { return false; }
+
+ private:
+  Connection& c_;
+};
+
+// Insert-only tables keep nothing readable: each insert lands in a queue
+// that only the upload reads, and the table itself is a view that is empty.
+void applyInsertOnly(Connection& c, const TableDecl& t) {
+  std::string queue = "_velmora_queue_" + t.name;
+  std::string cols = "seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT";
+  std::string names = "id";
+  std::string newValues = "NEW.id";
+  for (const auto& col : t.columns) {
+    cols += ", " + ident(col.name) + " " + typeName(col.type);
+    names += ", " + ident(col.name);
+    newValues += ", NEW." + ident(col.name);
+  }
+  c.exec("CREATE TABLE IF NOT EXISTS " + ident(queue) + " (" + cols + ")");
+  auto have = c.all("SELECT name FROM pragma_table_info(?)", {queue});
+  std::set<std::string> present;
+  for (const auto& r : have) present.insert(r["name"].get<std::string>());
+  for (const auto& col : t.columns)
+    if (!present.count(col.name))
+      c.exec("ALTER TABLE " + ident(queue) + " ADD COLUMN " + ident(col.name) + " " + typeName(col.type));
+  // The view and trigger are remade so a new column reaches them.
+  c.exec("DROP TRIGGER IF EXISTS " + ident(t.name + "_queue_insert"));
+  c.exec("DROP VIEW IF EXISTS " + ident(t.name));
+  c.exec("CREATE VIEW " + ident(t.name) + " AS SELECT " + names + " FROM " + ident(queue) + " WHERE 0");
+  c.exec("CREATE TRIGGER " + ident(t.name + "_queue_insert") + " INSTEAD OF INSERT ON " + ident(t.name) +
+         " BEGIN INSERT INTO " + ident(queue) + " (" + names + ") VALUES (" + newValues + "); END");
+}
+
+void applyTable(Connection& c, const TableDecl& t) {
+  std::string cols = "id TEXT PRIMARY KEY";
+  for (const auto& col : t.columns) cols += ", " + ident(col.name) + " " + typeName(col.type);
+  c.exec("CREATE TABLE IF NOT EXISTS " + ident(t.name) + " (" + cols + ")");
+  auto have = c.all("SELECT name FROM pragma_table_info(?)", {t.name});
+  std::set<std::string> present;
+  for (const auto& r : have) present.insert(r["name"].get<std::string>());
+  for (const auto& col : t.columns)
+    if (!present.count(col.name))
+      c.exec("ALTER TABLE " + ident(t.name) + " ADD COLUMN " + ident(col.name) + " " + typeName(col.type));
+  for (const auto& idx : t.indexes) {
+    std::string list;
+    for (const auto& col : idx.columns) list += (list.empty() ? "" : ", ") + ident(col) + " ASC";
+    c.exec("CREATE INDEX IF NOT EXISTS " + ident(sqliteIndexName(t.name, idx.name)) + " ON " + ident(t.name) + " (" +
+           list + ")");
+  }
+}
+
+}  // namespace
+
+std::string sqliteIndexName(const std::string& table, const std::string& index) { return table + "__" + index; }
+
+void applySchema(Connection& c) {
+  c.exec("BEGIN IMMEDIATE");
+  try {
+    c.exec("CREATE TABLE IF NOT EXISTS _velmora_meta (key TEXT PRIMARY KEY, value TEXT)");
+    for (const auto& t : farmTables()) {
+      if (t.insertOnly) applyInsertOnly(c, t);
+      else applyTable(c, t);
+    }
+    c.exec("COMMIT");
+  } catch (...) {
+    c.exec("ROLLBACK");
+    throw;
+  }
+}
+
+Database::Database(const std::string& path) : path_(path) {
+  writer_ = std::make_unique<Connection>(path, false);
+  auto& w = *writer_;
+  auto mode = w.all("PRAGMA journal_mode=WAL", {});
+  if (mode.empty() || mode[0]["journal_mode"] != "wal") throw DbError("The database could not use its write-ahead log.");
+  // FULL keeps every committed write on disk even if the power goes.
+  w.exec("PRAGMA synchronous=FULL");
+  w.exec("PRAGMA foreign_keys=OFF");
+  applySchema(w);
+  auto id = w.all("SELECT value FROM _velmora_meta WHERE key = 'client_id'", {});
+  if (id.empty() || !id[0]["value"].is_string() || id[0]["value"].get<std::string>().empty()) {
+    clientId_ = uuidV4();
+    w.run("INSERT OR REPLACE INTO _velmora_meta (key, value) VALUES ('client_id', ?)", {clientId_});
+  } else {
+    clientId_ = id[0]["value"].get<std::string>();
+  }
+}
+
+Database::~Database() = default;
+
+void Database::write(const std::function<void(Sql&)>& fn) {
+  std::lock_guard<std::mutex> lock(writeLock_);
+  writer_->exec("BEGIN IMMEDIATE");
+  TxSql sql(*writer_);
+  try {
+    fn(sql);
+    writer_->exec("COMMIT");
+  } catch (...) {
+    try {
+      writer_->exec("ROLLBACK");
+    } catch (...) {
+      // The transaction is gone already (SQLite rolls back on some errors).
+    }
+    throw;
+  }
+}
+
+std::unique_ptr<Connection> Database::takeReader() {
+  {
+    std::lock_guard<std::mutex> lock(poolLock_);
+    if (!readers_.empty()) {
+      auto c = std::move(readers_.back());
+      readers_.pop_back();
+      return c;
+    }
+  }
+  auto c = std::make_unique<Connection>(path_, true);
+  return c;
+}
+
+void Database::giveBack(std::unique_ptr<Connection> c) {
+  std::lock_guard<std::mutex> lock(poolLock_);
+  if (readers_.size() < 4) readers_.push_back(std::move(c));
+}
+
+void Database::read(const std::function<void(Sql&)>& fn) {
+  auto c = takeReader();
+  ReadSql sql(*c);
+  try {
+    fn(sql);
+  } catch (...) {
+    giveBack(std::move(c));
+    throw;
+  }
+  giveBack(std::move(c));
+}
+
+int Database::tableCount() {
+  int n = 0;
+  read([&](Sql& sql) {
+    for (const auto& t : farmTables())
+      if (sql.one("SELECT 1 AS x FROM sqlite_master WHERE name = ? AND type IN ('table', 'view')", {t.name})) ++n;
+  });
+  return n;
+}
+
+}  // namespace velmora::db

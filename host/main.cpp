@@ -1,0 +1,40 @@
+// velmora: the desktop program; `velmora serve` is the browser preview.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "host/desktop.h"
+#include "host/serve.h"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: velmora [serve [--port N] [--data DIR]] [--data DIR]\n";
+  return 2;
+}
+
+bool parseCommon(int argc, char** argv, int start, std::string& dataDir, int* port) {
+  for (int i = start; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--data" && i + 1 < argc) dataDir = argv[++i];
+    else if (a == "--port" && port && i + 1 < argc) {
+      char* end = nullptr;
+      long p = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || p < 0 || p > 65535) return false;
+      *port = static_cast<int>(p);
+    } else return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "serve") == 0) {
+    velmora::host::ServeOptions o;
+    if (!parseCommon(argc, argv, 2, o.dataDir, &o.port)) return usage();
+    return velmora::host::runServe(o);
+  }
+  return velmora::host::runDesktop(argc, argv);
+}

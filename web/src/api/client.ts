@@ -1,0 +1,78 @@
+// Every call to the local API goes through here: JSON in and out, refusals
+// turned into one message to show, and the page's own request activity
+// counted (outside changes are only noticed while the page is quiet).
+
+export class ApiError extends Error {
+  override name = 'ApiError';
+  constructor(
+    message: string,
+    readonly status: number,
+    readonly code: string | null,
+    // False when the text is ours (no answer, or an answer without a
+    // message); screens then show their own fallback sentence instead.
+    readonly fromServer: boolean,
+  ) {
+    super(message);
+  }
+}
+
+export const NO_ANSWER = 'Velmora did not answer. Check that it is still running, then try again.';
+const BAD_ANSWER = 'Velmora gave an answer this page could not read.';
+
+// What the page's requests are doing right now.
+export const activity = { running: 0, lastEndedAt: 0 };
+
+function refusalFrom(status: number, body: unknown): ApiError {
+  const b = body && typeof body === 'object' ? (body as Record<string, unknown>) : {};
+  const code = typeof b.code === 'string' ? b.code : null;
+  if (typeof b.error === 'string' && b.error.trim() !== '') return new ApiError(b.error, status, code, true);
+  return new ApiError(`Velmora refused the request (${status}).`, status, code, false);
+}
+
+async function readJson(res: Response): Promise<unknown> {
+  const text = await res.text();
+  if (text === '') return null;
+  try {
+    return JSON.parse(text) as unknown;
+  } catch {
+    throw new ApiError(BAD_ANSWER, res.status, null, false);
+  }
+}
+
+export async function request<T>(method: string, path: string, body?: unknown): Promise<T> {
+  const init: RequestInit = { method, headers: { Accept: 'application/json' }, credentials: 'same-origin' };
+  if (body !== undefined) {
+    init.body = JSON.stringify(body);
+    init.headers = { ...init.headers, 'Content-Type': 'application/json' };
+  }
+  activity.running++;
+  try {
+    let res: Response;
+    try {
+      res = await fetch(path, init);
+    } catch {
+      throw new ApiError(NO_ANSWER, 0, 'network', false);
+    }
+    const data = await readJson(res);
+    // 202 is a write that waits on this computer for the Farm Server: it was
+    // not applied yet, so callers must not treat it as done.
+    if (res.status === 202 || !res.ok) throw refusalFrom(res.status, data);
+    return data as T;
+  } finally {
+    activity.running--;
+    activity.lastEndedAt = Date.now();
+  }
+}
+
+export const api = {
+  get: <T>(path: string) => request<T>('GET', path),
+  post: <T>(path: string, body?: unknown) => request<T>('POST', path, body ?? {}),
+  put: <T>(path: string, body: unknown) => request<T>('PUT', path, body),
+  patch: <T>(path: string, body: unknown) => request<T>('PATCH', path, body),
+  del: <T>(path: string) => request<T>('DELETE', path),
+};
+
+// The refusal's own words when the API gave some, else the screen's sentence.
+export function messageOf(e: unknown, fallback: string): string {
+  return e instanceof ApiError && e.fromServer ? e.message : fallback;
+}

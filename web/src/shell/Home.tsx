@@ -1,0 +1,54 @@
+import type { ComponentType } from 'preact';
+import { useEffect } from 'preact/hooks';
+import { Card, PageHeader, Tag } from './Page';
+import { farm, status } from './startup';
+import { ThemeSwitch } from './ThemeSwitch';
+import { info, kindTag, loadAppInfo, shortClientId, storedIn } from './thisComputer';
+
+// Cards of the farm's own subsystems (milk today, jobs, money) add themselves
+// here; Home shows them in order above "This computer".
+export const homeCards: ComponentType[] = [];
+
+export function todayText(now: Date, timeZone: string | null | undefined): string {
+  const opts: Intl.DateTimeFormatOptions = { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' };
+  try {
+    return new Intl.DateTimeFormat('en-GB', { ...opts, timeZone: timeZone || 'UTC' }).format(now);
+  } catch {
+    // Not a zone the platform knows: the UTC date.
+    return new Intl.DateTimeFormat('en-GB', { ...opts, timeZone: 'UTC' }).format(now);
+  }
+}
+
+function ThisComputer() {
+  useEffect(loadAppInfo, []);
+  const i = info.value;
+  const report = status.value?.report ?? null;
+  return (
+    <Card title="This computer" class="this-computer">
+      <p>
+        {i ? `Velmora ${i.version} on ${i.os} ${i.arch}` : 'Velmora …'} <Tag>{kindTag()}</Tag>
+      </p>
+      {report && (
+        <p>
+          Local database ready · {report.tables} tables · stored in {storedIn(report)} · {shortClientId(report)}
+        </p>
+      )}
+      <p>Standalone: nothing leaves this computer.</p>
+    </Card>
+  );
+}
+
+export function Home() {
+  const f = farm.value;
+  return (
+    <div class="page">
+      <PageHeader title={f?.name || 'Welcome'} description={todayText(new Date(), f?.timezone)} actions={<ThemeSwitch />} />
+      <div class="cards">
+        {homeCards.map((C, i) => (
+          <C key={i} />
+        ))}
+        <ThisComputer />
+      </div>
+    </div>
+  );
+}

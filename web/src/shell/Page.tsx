@@ -1,0 +1,44 @@
+import type { ComponentChildren } from 'preact';
+
+export function PageHeader({ title, description, actions }: { title: string; description?: string; actions?: ComponentChildren }) {
+  return (
+    <header class="page-header">
+      <div>
+        <h1>{title}</h1>
+        {description && <p class="muted">{description}</p>}
+      </div>
+      {actions && <div class="page-actions">{actions}</div>}
+    </header>
+  );
+}
+
+export function Card({ title, description, children, class: cls }: { title?: string; description?: string; children?: ComponentChildren; class?: string }) {
+  return (
+    <section class={`card ${cls ?? ''}`}>
+      {title && <h2 class="card-title">{title}</h2>}
+      {description && <p class="muted">{description}</p>}
+      {children}
+    </section>
+  );
+}
+
+export function Tag({ children }: { children: ComponentChildren }) {
+  return <span class="tag">{children}</span>;
+}
+
+export function Loading() {
+  return (
+    <div class="loading" role="status" aria-live="polite">
+      <div class="spinner" aria-hidden="true" />
+      <span>Loading…</span>
+    </div>
+  );
+}
+
+export function NotForYou() {
+  return (
+    <div class="page">
+      <PageHeader title="Not for your login" description="You do not have access to this page. Ask the farm owner." />
+    </div>
+  );
+}

@@ -1,0 +1,33 @@
+import { signal } from '@preact/signals';
+import { appInfo, isDesktop, type AppInfo } from '../host/bridge';
+import type { DatabaseReport } from '../api/app';
+
+// app_info is asked once; Home and About both show it.
+export const info = signal<AppInfo | null>(null);
+let asked = false;
+export function loadAppInfo(): void {
+  if (asked) return;
+  asked = true;
+  void appInfo().then((i) => {
+    info.value = i;
+  });
+}
+
+export function kindTag(): string {
+  return isDesktop() ? 'Desktop app' : 'Browser preview';
+}
+
+export function storedIn(report: DatabaseReport): string {
+  switch (report.storage) {
+    case 'opfs':
+      return 'the private file system';
+    case 'idb':
+      return 'IndexedDB';
+    default:
+      return 'a database file on this computer';
+  }
+}
+
+export function shortClientId(report: DatabaseReport): string {
+  return report.clientId.slice(0, 8);
+}
