@@ -40,7 +40,7 @@ export function startingChoice(list: Country[], pcZone: string): { country: stri
 }
 
 export function zoneLabel(z: Zone): string {
-  return `${z.name} (${z.offset})`;
+  return z.offset ? `${z.name} (${z.offset})` : z.name;
 }
 
 // Settings keeps the farm's present zone on top when the country does not

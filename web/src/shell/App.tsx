@@ -1,0 +1,51 @@
+import { useEffect } from 'preact/hooks';
+import { Frame } from './Frame';
+import { canOpenPage } from './gate';
+import { person } from './layout';
+import { Loading, NotForYou } from './Page';
+import { resolve } from './registry';
+import { HOME_PATH, route } from './router';
+import { registry } from './screens';
+import { loadStartup, sections, startup } from './startup';
+import { SetupScreen } from '../setup/SetupScreen';
+
+function ErrorScreen({ message }: { message: string }) {
+  return (
+    <main class="standalone-screen" id="main">
+      <h1>Velmora</h1>
+      <p>The local database could not be opened.</p>
+      {message && <p class="error">{message}</p>}
+    </main>
+  );
+}
+
+function Screens() {
+  const r = route.value;
+  const found = resolve(registry, r.path, HOME_PATH);
+  const allowed = canOpenPage(person.value, r.path, sections.value);
+  return (
+    <Frame>
+      {/* Keyed by path and query: another id or query builds the screen anew. */}
+      <div key={`${r.path}?${r.query}`} class="screen">
+        {!allowed ? <NotForYou /> : found ? found.def.render({ route: r, id: found.id }) : null}
+      </div>
+    </Frame>
+  );
+}
+
+export function App() {
+  useEffect(() => {
+    void loadStartup();
+  }, []);
+  const s = startup.value;
+  switch (s.phase) {
+    case 'opening':
+      return <Loading />;
+    case 'error':
+      return <ErrorScreen message={s.message} />;
+    case 'setup':
+      return <SetupScreen onCreated={() => void loadStartup()} />;
+    case 'ready':
+      return <Screens />;
+  }
+}

@@ -1,0 +1,233 @@
+import { useEffect, useState } from 'preact/hooks';
+import type { Country } from '../api/app';
+import { ApiError, messageOf } from '../api/client';
+import { getFarm, getSections, saveFarm, setSection, type FarmDetails, type FarmSections, type SectionKey } from '../api/farm';
+import { t } from '../i18n/locale';
+import { LanguageSwitch } from '../i18n/LanguageSwitch';
+import { findCountry, loadCountries, zoneFor, zoneLabel, zoneOptions } from '../setup/countries';
+import { Field } from '../ui/Field';
+import { Card, PageHeader } from './Page';
+import { reloadFarm, SECTIONS_CHANGED } from './startup';
+import { ThemeSwitch } from './ThemeSwitch';
+
+function AppearanceCard() {
+  return (
+    <Card title="Appearance" description="Light, dark, or follow your device setting.">
+      <ThemeSwitch />
+    </Card>
+  );
+}
+
+type FarmLoad = { state: 'loading' } | { state: 'hidden' } | { state: 'failed' } | { state: 'loaded'; farm: FarmDetails; countries: Country[] };
+
+function FarmSettingsCard() {
+  const [load, setLoad] = useState<FarmLoad>({ state: 'loading' });
+  const [name, setName] = useState('');
+  const [country, setCountry] = useState('');
+  const [timezone, setTimezone] = useState('');
+  const [saving, setSaving] = useState(false);
+  const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
+
+  useEffect(() => {
+    Promise.all([getFarm(), loadCountries()]).then(
+      ([farm, countries]) => {
+        setLoad({ state: 'loaded', farm, countries });
+        setName(farm.name);
+        setCountry(farm.country ?? '');
+        setTimezone(farm.timezone ?? '');
+      },
+      (e: unknown) => setLoad(e instanceof ApiError && e.status === 403 ? { state: 'hidden' } : { state: 'failed' }),
+    );
+  }, []);
+
+  if (load.state === 'hidden') return null;
+  if (load.state === 'loading') return <Card title="Farm Settings" description="Loading…" />;
+  if (load.state === 'failed') {
+    return (
+      <Card title="Farm Settings">
+        <p class="error">Could not load the farm details. Reload the page to try again.</p>
+      </Card>
+    );
+  }
+
+  const isOwner = load.farm.role === 'owner';
+  const chosen = findCountry(load.countries, country);
+  const zones = zoneOptions(chosen, timezone);
+
+  const save = async (e: Event) => {
+    e.preventDefault();
+    setNote(null);
+    const trimmed = name.trim();
+    if (!trimmed) {
+      setNote({ ok: false, text: 'Enter the farm name.' });
+      return;
+    }
+    setSaving(true);
+    try {
+      await saveFarm({ name: trimmed, timezone, ...(country ? { country } : {}) });
+      setNote({ ok: true, text: 'Farm details saved.' });
+      void reloadFarm();
+    } catch (err) {
+      setNote({ ok: false, text: messageOf(err, 'Could not save the farm details. Check your connection and try again.') });
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <Card title="Farm Settings">
+      {!isOwner && <p class="muted">Only the farm owner can change these.</p>}
+      <form onSubmit={save} noValidate>
+        <fieldset disabled={!isOwner} class="plain">
+          <Field label="Farm Name">
+            <input name="farmName" value={name} maxLength={100} onInput={(e) => setName(e.currentTarget.value)} />
+          </Field>
+          <Field label="Country">
+            <select
+              name="country"
+              value={country}
+              onChange={(e) => {
+                const code = e.currentTarget.value;
+                setCountry(code);
+                setTimezone(zoneFor(findCountry(load.countries, code), timezone));
+              }}
+            >
+              {!chosen && <option value="">Choose a country</option>}
+              {load.countries.map((c) => (
+                <option key={c.code} value={c.code}>
+                  {c.name}
+                </option>
+              ))}
+            </select>
+          </Field>
+          <Field label="Timezone">
+            <select name="timezone" value={timezone} disabled={zones.length === 0} onChange={(e) => setTimezone(e.currentTarget.value)}>
+              {zones.length === 0 ? (
+                <option value={timezone}>Choose the country first</option>
+              ) : (
+                zones.map((z) => (
+                  <option key={z.name} value={z.name}>
+                    {zoneLabel(z)}
+                  </option>
+                ))
+              )}
+            </select>
+          </Field>
+          {note && (
+            <p class={note.ok ? 'success' : 'error'} role={note.ok ? 'status' : 'alert'}>
+              {note.text}
+            </p>
+          )}
+          <div class="actions">
+            <button type="submit" class="primary" disabled={saving}>
+              {saving ? 'Saving...' : 'Save Settings'}
+            </button>
+          </div>
+        </fieldset>
+      </form>
+    </Card>
+  );
+}
+
+const SECTION_ROWS: { key: SectionKey; label: string; hint: string }[] = [
+  { key: 'feed_store', label: 'Feed store', hint: 'Feed stock, purchases, daily feed-out, loss and counts, with the cost in the books.' },
+  { key: 'tmr', label: 'TMR', hint: 'The daily mixed ration for each group: the batch to mix, what was fed as planned, refusals and intake.' },
+];
+
+function SectionsCard() {
+  const [state, setState] = useState<{ sections: FarmSections; canChange: boolean } | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
+
+  useEffect(() => {
+    getSections().then(setState, () => setState({ sections: { feed_store: false, tmr: false }, canChange: false }));
+  }, []);
+
+  if (!state) return null;
+
+  const change = async (key: SectionKey, label: string, on: boolean) => {
+    setBusy(true);
+    setNote(null);
+    try {
+      const { sections } = await setSection(key, on);
+      setState({ ...state, sections });
+      setNote({ ok: true, text: `${label} turned ${on ? 'on' : 'off'}.` });
+      window.dispatchEvent(new CustomEvent(SECTIONS_CHANGED, { detail: sections }));
+    } catch (err) {
+      setNote({ ok: false, text: messageOf(err, 'Could not save. Check your connection and try again.') });
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <Card
+      title="Sections used"
+      description={
+        state.canChange
+          ? 'Turn on only what this farm uses. A section that is off is hidden from everyone; its records are kept, and they are back when you turn it on again.'
+          : 'The sections this farm uses. Only the owner or a manager can turn them on or off.'
+      }
+    >
+      <ul class="switch-list">
+        {SECTION_ROWS.map(({ key, label, hint }) => (
+          <li key={key}>
+            <label class="switch-row">
+              <input
+                type="checkbox"
+                role="switch"
+                checked={state.sections[key]}
+                disabled={!state.canChange || busy}
+                onChange={(e) => void change(key, label, e.currentTarget.checked)}
+              />
+              <span>
+                <span class="switch-label">{label}</span>
+                <span class="field-hint">{hint}</span>
+              </span>
+            </label>
+          </li>
+        ))}
+      </ul>
+      {note && (
+        <p class={note.ok ? 'success' : 'error'} role={note.ok ? 'status' : 'alert'}>
+          {note.text}
+        </p>
+      )}
+    </Card>
+  );
+}
+
+function PasswordCard() {
+  // Logins come with the team; until someone has one there is no password.
+  return (
+    <Card title="Change password" description="Nobody signs in on this computer yet.">
+      <div class="empty">
+        <strong>No logins yet</strong>
+        <p class="muted">The owner can set a login on the Team page; then everyone signs in as themselves.</p>
+      </div>
+    </Card>
+  );
+}
+
+function LanguageCard() {
+  return (
+    <Card title={t('language.label')} description="English or Urdu, for this computer.">
+      <LanguageSwitch />
+    </Card>
+  );
+}
+
+export function Settings() {
+  return (
+    <div class="page">
+      <PageHeader title={t('nav.settings')} description="Appearance, farm details, sections used and your password" />
+      <div class="cards">
+        <AppearanceCard />
+        <FarmSettingsCard />
+        <SectionsCard />
+        <PasswordCard />
+        <LanguageCard />
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,22 @@
+import { About } from './About';
+import { Home } from './Home';
+import { makeRegistry, type PatternDef, type ScreenDef } from './registry';
+import { Settings } from './Settings';
+import { createElement } from 'preact';
+
+// The one place screens join the program. A subsystem adds its screens (and
+// pattern screens such as `/animals/<id>`) here; its navigation entry then
+// appears by itself, in the list's fixed order.
+export const registry = makeRegistry();
+
+export function registerScreen(def: ScreenDef): void {
+  registry.screens.set(def.path, def);
+}
+
+export function registerPattern(def: PatternDef): void {
+  registry.patterns.push(def);
+}
+
+registerScreen({ path: '/dashboard', render: () => createElement(Home, null) });
+registerScreen({ path: '/settings', render: () => createElement(Settings, null) });
+registerScreen({ path: '/about', render: () => createElement(About, null) });
