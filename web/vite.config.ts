@@ -23,6 +23,7 @@ export default defineConfig({
   },
   test: {
     environment: 'happy-dom',
+    environmentOptions: { happyDOM: { url: 'http://127.0.0.1:4000/' } },
     include: ['src/**/*.test.{ts,tsx}'],
   },
 });

@@ -27,12 +27,15 @@ export function openOutside(url: string): void {
 // the browser follows links itself.
 export function installOutsideLinkHandler(doc: Document = document): boolean {
   if (!hostBridge()) return false;
+  // The page never leaves its origin (routes change only the "#" part), so
+  // its address at start is the base for every link.
+  const base = doc.location.href;
   doc.addEventListener('click', (event: MouseEvent) => {
     if (event.defaultPrevented || event.button !== 0) return;
     const target = event.target instanceof Element ? event.target : null;
     const link = target?.closest('a[href]');
     if (!link) return;
-    const url = isShareLink(link.getAttribute('href') ?? '', doc.location.href);
+    const url = isShareLink(link.getAttribute('href') ?? '', base);
     if (!url) return;
     event.preventDefault();
     openOutside(url.href);
