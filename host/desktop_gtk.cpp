@@ -45,7 +45,7 @@ bool windowClosed = false;
 
 void stop(int code) {
   exitCode = code;
-  gtk_main_quit();
+  if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 // Only the program's own pages load in the window; new windows are never

@@ -12,26 +12,40 @@ constexpr const char* kHandler = "velmoraHost";
 
 // Runs in every page of the main window before its scripts. It captures
 // the message handler at once, so page code that later replaces
-// window.webkit cannot redirect calls. Byte arrays travel as Uint8Array
-// rather than as JSON numbers; answers of bytes come back the same way.
+// window.webkit cannot redirect calls. Byte arrays travel as base64 text
+// rather than as JSON numbers (typed arrays do not survive the trip to the
+// host); an answer is "b" + base64 for bytes, else "j" + JSON.
 constexpr const char* kBridgeScript = R"JS((() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.velmoraHost;
   if (!handler) return;
   const post = handler.postMessage.bind(handler);
   const isByte = (b) => Number.isInteger(b) && b >= 0 && b <= 255;
+  const toBase64 = (u8) => {
+    if (typeof u8.toBase64 === 'function') return u8.toBase64();
+    let s = '';
+    for (let i = 0; i < u8.length; i += 0x8000) s += String.fromCharCode.apply(null, u8.subarray(i, i + 0x8000));
+    return btoa(s);
+  };
+  const fromBase64 = (text) => {
+    if (typeof Uint8Array.fromBase64 === 'function') return Array.from(Uint8Array.fromBase64(text));
+    const s = atob(text);
+    const out = new Array(s.length);
+    for (let i = 0; i < s.length; i++) out[i] = s.charCodeAt(i);
+    return out;
+  };
   function invoke(name, args) {
     let rest = args == null ? {} : args;
     let bytes = null;
     if (rest && typeof rest === 'object' && 'bytes' in rest) {
       const b = rest.bytes;
-      if (b instanceof Uint8Array) bytes = b;
-      else if (Array.isArray(b) && b.every(isByte)) bytes = Uint8Array.from(b);
-      if (bytes) { rest = Object.assign({}, rest); delete rest.bytes; }
+      if (b instanceof Uint8Array) bytes = toBase64(b);
+      else if (Array.isArray(b) && b.every(isByte)) bytes = toBase64(Uint8Array.from(b));
+      if (bytes !== null) { rest = Object.assign({}, rest); delete rest.bytes; }
     }
     let text;
     try { text = JSON.stringify(rest); } catch (e) { return Promise.reject('The command could not be sent.'); }
     return post({ name: String(name), args: text, bytes }).then(
-      (answer) => (typeof answer === 'string' ? JSON.parse(answer) : Array.from(answer)),
+      (answer) => (answer.startsWith('b') ? fromBase64(answer.slice(1)) : JSON.parse(answer.slice(1))),
       (error) => { throw (error && typeof error.message === 'string') ? error.message : String(error); });
   }
   Object.defineProperty(window, '__HOST_BRIDGE__', {
@@ -57,18 +71,17 @@ void sendAnswer(const CommandAnswer& answer, WebKitScriptMessageReply* reply, JS
     webkit_script_message_reply_return_error_message(reply, answer.error->c_str());
     return;
   }
-  JSCValue* value;
+  std::string text;
   if (answer.bytes) {
-    value = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, answer.bytes->size());
-    gsize length = 0;
-    if (void* data = jsc_value_typed_array_get_data(value, &length); data && length == answer.bytes->size())
-      std::memcpy(data, answer.bytes->data(), length);
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(answer.bytes->data()), answer.bytes->size());
+    text = std::string("b") + encoded;
+    g_free(encoded);
   } else {
     // File paths may hold bytes that are not UTF-8; they are replaced
     // rather than refused.
-    const std::string text = answer.value.dump(-1, ' ', false, json::error_handler_t::replace);
-    value = jsc_value_new_string(context, text.c_str());
+    text = "j" + answer.value.dump(-1, ' ', false, json::error_handler_t::replace);
   }
+  JSCValue* value = jsc_value_new_string(context, text.c_str());
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
 }
@@ -92,10 +105,13 @@ std::string stringProperty(JSCValue* message, const char* key) {
 std::optional<std::string> bytesProperty(JSCValue* message) {
   JSCValue* v = jsc_value_object_get_property(message, "bytes");
   std::optional<std::string> out;
-  if (v && jsc_value_is_typed_array(v) && jsc_value_typed_array_get_type(v) == JSC_TYPED_ARRAY_UINT8) {
+  if (v && jsc_value_is_string(v)) {
+    char* text = jsc_value_to_string(v);
     gsize length = 0;
-    const char* data = static_cast<const char*>(jsc_value_typed_array_get_data(v, &length));
-    out = std::string(data ? data : "", data ? length : 0);
+    guchar* data = g_base64_decode(text, &length);
+    out = std::string(reinterpret_cast<const char*>(data), length);
+    g_free(data);
+    g_free(text);
   }
   if (v) g_object_unref(v);
   return out;

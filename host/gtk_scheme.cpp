@@ -19,8 +19,12 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& cont
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
-  webkit_uri_scheme_response_set_content_type(response, contentType.c_str());
+  // The bare type: WebKit refuses a style sheet whose type carries
+  // parameters. The full header, charset included, goes with the others.
+  const std::string mimeType = contentType.substr(0, contentType.find(';'));
+  webkit_uri_scheme_response_set_content_type(response, mimeType.c_str());
   SoupMessageHeaders* out = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(out, "Content-Type", contentType.c_str());
   soup_message_headers_append(out, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(out, "Cache-Control", "no-store");
   for (const auto& [name, value] : headers)
