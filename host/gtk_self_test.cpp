@@ -20,6 +20,13 @@ const out = { secure: window.isSecureContext, origin: location.origin, title: do
               rendered: !!(root() && root().childElementCount > 0), bridge: typeof bridge };
 const attempt = async (key, f) => { try { out[key] = await f(); } catch (e) { out[key] = { refused: String(e) }; } };
 await attempt('status', async () => { const r = await fetch('/api/app/status'); return { code: r.status, body: await r.json() }; });
+await attempt('storage', () => { localStorage.setItem('velmora.selfTest', 'kept'); return localStorage.getItem('velmora.selfTest'); });
+await attempt('createFarm', async () => {
+  const r = await fetch('/api/app/farm', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+                                           body: JSON.stringify({ name: 'Smoke Test Farm' }) });
+  return { code: r.status, body: await r.json() };
+});
+await attempt('statusAfter', async () => { const r = await fetch('/api/app/status?fresh=1'); return { code: r.status, body: await r.json() }; });
 await attempt('appInfo', () => bridge.invoke('app_info', {}));
 await attempt('unknownCommand', () => bridge.invoke('no_such_command', {}));
 await attempt('otherLink', () => bridge.invoke('open_url', { url: 'https://example.com/' }));
