@@ -1,4 +1,5 @@
 import { api } from './client';
+import type { Person, Role } from '../shell/gate';
 
 export type Phase = 'setup' | 'ready' | 'error';
 
@@ -17,12 +18,25 @@ export interface DatabaseReport {
   storage: 'file' | 'opfs' | 'idb';
 }
 
+export interface SignedInPerson {
+  userId: string;
+  farmId: string;
+  name: string;
+  loginId: string;
+  role: Role;
+  access: Person['access'];
+}
+
 export interface AppStatus {
   phase: Phase;
   message: string | null;
   farm: FarmOfThisPc | null;
   report: DatabaseReport | null;
   version: string;
+  // Who is signed in on this computer, and whether the farm has logins at
+  // all; a core without logins leaves both out.
+  person?: SignedInPerson | null;
+  loginsExist?: boolean;
 }
 
 export interface Zone {
@@ -46,3 +60,7 @@ export interface NewFarm {
 export const appStatus = () => api.get<AppStatus>('/api/app/status');
 export const countries = () => api.get<Country[]>('/api/app/countries');
 export const createFarm = (farm: NewFarm) => api.post<FarmOfThisPc>('/api/app/farm', farm);
+export const signIn = (loginId: string, password: string) =>
+  api.post<{ person: SignedInPerson }>('/api/app/sign-in', { login_id: loginId, password });
+export const signOut = () => api.post<{ ok: true }>('/api/app/sign-out');
+export const changePassword = (current: string, next: string) => api.post<{ ok: true }>('/api/app/password', { current, next });

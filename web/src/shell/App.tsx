@@ -6,7 +6,8 @@ import { Loading, NotForYou } from './Page';
 import { resolve } from './registry';
 import { HOME_PATH, route } from './router';
 import { registry } from './screens';
-import { loadStartup, sections, startup } from './startup';
+import { farm, loadStartup, reloadFarm, sections, startup, status } from './startup';
+import { SignIn } from '../team/SignIn';
 import { SetupScreen } from '../setup/SetupScreen';
 
 function ErrorScreen({ message }: { message: string }) {
@@ -46,6 +47,11 @@ export function App() {
     case 'setup':
       return <SetupScreen onCreated={() => void loadStartup()} />;
     case 'ready':
+      // A farm with logins shows nothing but the sign-in screen until
+      // someone signs in.
+      if (status.value?.loginsExist && !status.value.person) {
+        return <SignIn farmName={farm.value?.name ?? ''} onSignedIn={() => void reloadFarm()} />;
+      }
       return <Screens />;
   }
 }

@@ -3,10 +3,10 @@ import { useEffect, useRef } from 'preact/hooks';
 import { labelOf, t } from '../i18n/locale';
 import { LanguageSwitch } from '../i18n/LanguageSwitch';
 import { Icon } from './icons';
-import { active, sheetOpen, shownEntries, sidebarCollapsed, toggleSidebar } from './layout';
+import { active, sheetOpen, shownEntries, sidebarCollapsed, signedIn, toggleSidebar } from './layout';
 import { SECTIONS, bottomBar, type NavEntry } from './nav';
 import { HOME_PATH, hrefOf, route } from './router';
-import { farm } from './startup';
+import { farm, signOutNow } from './startup';
 import { ThemeSwitch } from './ThemeSwitch';
 
 function farmName(): string {
@@ -55,6 +55,22 @@ function NavSections({ compact, onPick }: { compact?: boolean; onPick?: () => vo
   );
 }
 
+// The signed-in person and "Sign out", only while the farm has logins.
+function PersonBlock() {
+  const p = signedIn.value;
+  if (!p) return null;
+  return (
+    <div class="person">
+      <span class="person-name">
+        {p.name} · {p.loginId}
+      </span>
+      <button type="button" onClick={() => void signOutNow()}>
+        {t('common.signOut')}
+      </button>
+    </div>
+  );
+}
+
 function Sidebar() {
   const collapsed = sidebarCollapsed.value;
   return (
@@ -81,6 +97,7 @@ function Sidebar() {
       </nav>
       {!collapsed && (
         <div class="sidebar-foot">
+          <PersonBlock />
           <ThemeSwitch />
           <LanguageSwitch />
         </div>
@@ -118,6 +135,11 @@ function MenuSheet() {
           <span>{t('language.label')}</span>
           <LanguageSwitch />
         </div>
+        {signedIn.value && (
+          <div class="sheet-row">
+            <PersonBlock />
+          </div>
+        )}
       </div>
     </div>
   );

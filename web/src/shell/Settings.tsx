@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import type { Country } from '../api/app';
+import { changePassword, type Country } from '../api/app';
 import { ApiError, messageOf } from '../api/client';
 import { getFarm, getSections, saveFarm, setSection, type FarmDetails, type FarmSections, type SectionKey } from '../api/farm';
 import { t } from '../i18n/locale';
@@ -7,7 +7,7 @@ import { LanguageSwitch } from '../i18n/LanguageSwitch';
 import { findCountry, loadCountries, zoneFor, zoneLabel, zoneOptions } from '../setup/countries';
 import { Field } from '../ui/Field';
 import { Card, PageHeader } from './Page';
-import { reloadFarm, SECTIONS_CHANGED } from './startup';
+import { reloadFarm, SECTIONS_CHANGED, status } from './startup';
 import { ThemeSwitch } from './ThemeSwitch';
 
 function AppearanceCard() {
@@ -197,8 +197,64 @@ function SectionsCard() {
   );
 }
 
+function ChangePassword({ loginId }: { loginId: string }) {
+  const [current, setCurrent] = useState('');
+  const [next, setNext] = useState('');
+  const [again, setAgain] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
+
+  const submit = async (e: Event) => {
+    e.preventDefault();
+    setNote(null);
+    if (next !== again) {
+      setNote({ ok: false, text: 'The two new passwords are not the same.' });
+      return;
+    }
+    setBusy(true);
+    try {
+      await changePassword(current, next);
+      setNote({ ok: true, text: 'Your password is changed.' });
+      setCurrent('');
+      setNext('');
+      setAgain('');
+    } catch (err) {
+      setNote({ ok: false, text: messageOf(err, 'Could not change the password. Check your connection and try again.') });
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <Card title="Change password" description={`Signed in as ${loginId}.`}>
+      <form onSubmit={submit} noValidate>
+        <Field label="Current password">
+          <input type="password" autoComplete="current-password" value={current} onInput={(e) => setCurrent(e.currentTarget.value)} />
+        </Field>
+        <Field label="New password">
+          <input type="password" autoComplete="new-password" value={next} onInput={(e) => setNext(e.currentTarget.value)} />
+        </Field>
+        <Field label="New password again">
+          <input type="password" autoComplete="new-password" value={again} onInput={(e) => setAgain(e.currentTarget.value)} />
+        </Field>
+        {note && (
+          <p class={note.ok ? 'success' : 'error'} role={note.ok ? 'status' : 'alert'}>
+            {note.text}
+          </p>
+        )}
+        <div class="actions">
+          <button type="submit" class="primary" disabled={busy}>
+            Change password
+          </button>
+        </div>
+      </form>
+    </Card>
+  );
+}
+
 function PasswordCard() {
-  // Logins come with the team; until someone has one there is no password.
+  const p = status.value?.person;
+  if (p) return <ChangePassword loginId={p.loginId} />;
   return (
     <Card title="Change password" description="Nobody signs in on this computer yet.">
       <div class="empty">

@@ -3,7 +3,7 @@ import { canOpenPage, OWNER, type Person } from './gate';
 import { NAV, activeEntry, type NavEntry } from './nav';
 import { registry } from './screens';
 import { route } from './router';
-import { sections } from './startup';
+import { sections, status } from './startup';
 import { readSetting, writeSetting } from './storage';
 
 export const SIDEBAR_KEY = 'velmora.desktop.sidebar-collapsed';
@@ -15,9 +15,12 @@ export function toggleSidebar(): void {
   writeSetting(SIDEBAR_KEY, sidebarCollapsed.value ? '1' : '0');
 }
 
-// Nobody signs in on this computer yet, so the gate sees the owner. Sign-in
-// replaces this with the signed-in person.
-export const person = signal<Person>(OWNER);
+// The gate sees the signed-in person, or the owner when nobody signs in on
+// this computer.
+export const person = computed<Person>(() => status.value?.person ?? OWNER);
+
+// Shown with "Sign out" only while the farm has logins.
+export const signedIn = computed(() => (status.value?.loginsExist ? (status.value.person ?? null) : null));
 
 export const shownEntries = computed<NavEntry[]>(() =>
   NAV.filter((e) => registry.screens.has(e.path) && canOpenPage(person.value, e.path, sections.value)),

@@ -1,7 +1,6 @@
 import { computed, signal } from '@preact/signals';
-import { appStatus, type AppStatus } from '../api/app';
+import { appStatus, signOut, type AppStatus } from '../api/app';
 import { getSections, type FarmSections } from '../api/farm';
-import { messageOf } from '../api/client';
 
 export type Startup =
   | { phase: 'opening' }
@@ -30,7 +29,7 @@ export async function loadStartup(): Promise<void> {
   try {
     startup.value = phaseOf(await appStatus());
   } catch (e) {
-    startup.value = { phase: 'error', message: messageOf(e, e instanceof Error ? e.message : String(e)) };
+    startup.value = { phase: 'error', message: e instanceof Error ? e.message : String(e) };
   }
   if (startup.value.phase === 'ready') void loadSections();
 }
@@ -63,4 +62,12 @@ export function listenToSections(win: Window = window): void {
     if (detail) sections.value = detail;
     else void loadSections();
   });
+}
+
+export async function signOutNow(): Promise<void> {
+  try {
+    await signOut();
+  } finally {
+    await reloadFarm();
+  }
 }
