@@ -3,10 +3,7 @@
 namespace velmora::api {
 
 Actor ownerActor(const std::string& userId, const std::string& farmId) {
-  Actor a{userId, farmId, "owner", {}, true};
-  for (const char* area : {"herd", "health", "milk", "ration", "feed", "crops", "finance", "reports", "team"})
-    a.levels[area] = "manage";
-  return a;
+  return Actor{userId, farmId, "owner", ownerAccess()};
 }
 
 }  // namespace velmora::api

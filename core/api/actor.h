@@ -1,7 +1,10 @@
 #pragma once
-// Who is acting on this request, and what they may do.
-#include <map>
+// Who is acting on this request, and what they may do. Only these four
+// fields reach handlers; a signed-in person's name and login ID stay with
+// the sign-in state.
 #include <string>
+
+#include "core/api/access.h"
 
 namespace velmora::api {
 
@@ -9,13 +12,10 @@ struct Actor {
   std::string userId;
   std::string farmId;
   std::string role;  // owner, manager, accountant, worker
-  // One level per area (herd, health, milk, ration, feed, crops, finance,
-  // reports, team): none, view, record or manage.
-  std::map<std::string, std::string> levels;
-  bool money = false;
+  Access access;
 };
 
-// The farm owner: every area at manage, with money.
+// The farm owner with the owner access record.
 Actor ownerActor(const std::string& userId, const std::string& farmId);
 
 }  // namespace velmora::api

@@ -64,6 +64,11 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
   if (route.kind == RouteKind::Upload && !deps_.spreadsheetReader)
     throw apiError(501, "not_available", route.uploadWhat + " is not available on this computer yet.");
 
+  // Who acts is decided once, before anything else is looked at: with logins
+  // and nobody signed in every route answers 401, whatever its body.
+  Actor actor;
+  deps_.db.read([&](db::Sql& sql) { actor = deps_.actors.current(sql); });
+
   RequestParts parts;
   parts.params = std::move(match->params);
   parts.query = parseQuery(request.query);
@@ -83,14 +88,14 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
   json result;
   if (isRead) {
     deps_.db.read([&](db::Sql& sql) {
-      Actor actor = deps_.actors.current(sql);
+      checkNeed(route.need, actor, sql);
       Repos repos{sql, deps_.clock, deps_.ids};
       Context ctx{actor, repos};
       result = route.handler.run(ctx, input);
     });
   } else {
     deps_.db.write([&](db::Sql& sql) {
-      Actor actor = deps_.actors.current(sql);
+      checkNeed(route.need, actor, sql);
       Repos repos{sql, deps_.clock, deps_.ids};
       Context ctx{actor, repos};
       result = route.handler.run(ctx, input);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/api/actor.h"
+#include "core/api/need.h"
 #include "core/db/sql.h"
 #include "core/util/clock.h"
 #include "core/util/ids.h"
@@ -69,6 +70,7 @@ struct Route {
   std::string uploadWhat;                         // for uploads: what file reading serves
   std::function<void(const Actor&)> before;       // for uploads: check before reading the file
   bool farmServerWrite = false;                   // sent to the Farm Server when linked
+  Need need;                                      // checked before `run`; see need.h
 };
 
 inline Route route(std::string method, std::string path, RouteKind kind, Handler handler) {
@@ -78,6 +80,13 @@ inline Route route(std::string method, std::string path, RouteKind kind, Handler
   r.kind = kind;
   r.handler = std::move(handler);
   r.farmServerWrite = kind == RouteKind::Write || kind == RouteKind::Upload;
+  return r;
+}
+
+// A row with its permission need stated.
+inline Route route(std::string method, std::string path, RouteKind kind, Need need, Handler handler) {
+  Route r = route(std::move(method), std::move(path), kind, std::move(handler));
+  r.need = std::move(need);
   return r;
 }
 

@@ -11,25 +11,6 @@
 
 namespace velmora {
 
-namespace {
-
-// Until logins exist the actor is always the person who set up this PC.
-class DeviceOwnerActors final : public api::ActorSource {
- public:
-  DeviceOwnerActors(const Clock& clock, IdSource& ids) : clock_(clock), ids_(ids) {}
-  api::Actor current(db::Sql& sql) override {
-    auto f = farm::FarmService(sql, clock_, ids_).thisPcFarm();
-    if (!f) throw api::notFound("This computer has no farm yet. Set up the farm first.");
-    return api::ownerActor(f->userId, f->farmId);
-  }
-
- private:
-  const Clock& clock_;
-  IdSource& ids_;
-};
-
-}  // namespace
-
 std::string defaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/velmora";
   const char* home = std::getenv("HOME");
@@ -50,9 +31,9 @@ Core::Core(CoreOptions options)
     openError_ = e.what();
   }
   installId_ = std::make_unique<db::InstallId>(settings_, *clock_);
-  actors_ = std::make_unique<DeviceOwnerActors>(*clock_, *ids_);
+  people_ = std::make_unique<team::People>(*clock_, *ids_);
   if (db_) {
-    api_ = std::make_unique<api::LocalApi>(routeTable(), api::ApiDeps{*db_, *clock_, *ids_, *actors_, nullptr, false});
+    api_ = std::make_unique<api::LocalApi>(routeTable(), api::ApiDeps{*db_, *clock_, *ids_, *people_, nullptr, false});
     if (phase() == Phase::Ready) afterReady();
   }
   executor_ = std::make_unique<Executor>(std::max(1u, options.workers));
@@ -75,11 +56,9 @@ void Core::afterReady() {
   }
 }
 
-void Core::createOwnerLogin(db::Sql&, const farm::ThisPcFarm&, const json& login) {
-  bool filled = login.is_object() && std::any_of(login.begin(), login.end(), [](const json& v) {
-                  return v.is_string() && !v.get<std::string>().empty();
-                });
-  if (filled) throw api::apiError(501, "not_available", "Logins are not available on this computer yet.");
+std::optional<team::SignedInPerson> Core::createOwnerLogin(db::Sql& sql, const farm::ThisPcFarm& farm, const json& login) {
+  if (!team::ownerLoginFilled(login)) return std::nullopt;
+  return team::LoginService(sql, *clock_, *ids_).setOwnerLogin(farm, team::parseOwnerLogin(login));
 }
 
 std::string Core::installId() {

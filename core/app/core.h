@@ -12,6 +12,7 @@
 #include "core/db/database.h"
 #include "core/db/install_id.h"
 #include "core/farm/farm_service.h"
+#include "core/team/people.h"
 #include "core/util/clock.h"
 #include "core/util/executor.h"
 #include "core/util/ids.h"
@@ -58,8 +59,11 @@ class Core {
   void afterReady();
   const std::string& openError() const { return openError_; }
   // Sets the owner's login inside the farm's creating transaction, when the
-  // set-up form filled one in.
-  void createOwnerLogin(db::Sql& sql, const farm::ThisPcFarm& farm, const json& login);
+  // set-up form filled one in; answers the owner to sign in once the
+  // transaction has committed.
+  std::optional<team::SignedInPerson> createOwnerLogin(db::Sql& sql, const farm::ThisPcFarm& farm, const json& login);
+  // Who uses this PC: the signed-in person, the throttle, the actor.
+  team::People& people() { return *people_; }
 
  private:
   std::string dataDir_;
@@ -69,7 +73,7 @@ class Core {
   std::string openError_;
   std::unique_ptr<db::Database> db_;
   std::unique_ptr<db::InstallId> installId_;
-  std::unique_ptr<api::ActorSource> actors_;
+  std::unique_ptr<team::People> people_;
   std::unique_ptr<api::LocalApi> api_;
   std::unique_ptr<Executor> executor_;
 };

@@ -1,6 +1,7 @@
 #include "core/app/route_table.h"
 
 #include "core/farm/farm_routes.h"
+#include "core/team/team_routes.h"
 
 namespace velmora {
 
@@ -10,6 +11,7 @@ const std::vector<api::Route>& routeTable() {
     auto add = [&](std::vector<api::Route> rows) {
       for (auto& r : rows) all.push_back(std::move(r));
     };
+    add(team::teamRoutes());  // rows 48-52 come before the farm rows
     add(farm::farmRoutes());
     return all;
   }();

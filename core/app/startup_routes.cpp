@@ -6,6 +6,7 @@
 #include "core/app/core.h"
 #include "core/farm/countries.h"
 #include "core/farm/farm_service.h"
+#include "core/team/logins.h"
 #include "core/util/tz.h"
 
 namespace velmora {
@@ -28,13 +29,19 @@ json databaseReport(Core& core) {
 }
 
 api::Response status(Core& core) {
-  json body{{"phase", "error"}, {"message", nullptr}, {"farm", nullptr}, {"report", nullptr}, {"version", kVersion}};
+  json body{{"phase", "error"}, {"message", nullptr}, {"farm", nullptr}, {"report", nullptr}, {"version", kVersion},
+            {"person", nullptr}, {"loginsExist", false}};
   try {
     if (core.phase() == Core::Phase::Error) throw std::runtime_error("");
     std::optional<farm::ThisPcFarm> f;
     core.database()->read([&](db::Sql& sql) { f = farm::FarmService(sql, core.clock(), core.ids()).thisPcFarm(); });
     body["phase"] = f ? "ready" : "setup";
     if (f) body["farm"] = farm::toJson(*f);
+    core.database()->read([&](db::Sql& sql) {
+      auto person = core.people().person(sql);
+      body["person"] = person ? team::toJson(*person) : json(nullptr);
+      body["loginsExist"] = core.people().loginsExist(sql);
+    });
     body["report"] = databaseReport(core);
   } catch (const std::exception& e) {
     body["phase"] = "error";
@@ -58,12 +65,65 @@ api::Response createFarm(Core& core, const api::Request& request) {
   input.timezone = optionalText(*body, "timezone");
   if (core.phase() == Core::Phase::Error) throw api::apiErrorNoCode(500, core.openError());
   std::optional<farm::ThisPcFarm> made;
+  std::optional<team::SignedInPerson> owner;
   core.database()->write([&](db::Sql& sql) {
     made = farm::FarmService(sql, core.clock(), core.ids()).create(input);
-    core.createOwnerLogin(sql, *made, body->contains("login") ? (*body)["login"] : json(nullptr));
+    owner = core.createOwnerLogin(sql, *made, body->contains("login") ? (*body)["login"] : json(nullptr));
   });
+  if (owner) core.people().signInAs(*owner);
   core.afterReady();
   return jsonResponse(200, farm::toJson(*made));
+}
+
+std::string bodyText(const std::optional<json>& body, const char* key) {
+  if (!body || !body->is_object() || !body->contains(key) || !(*body)[key].is_string()) return {};
+  return (*body)[key].get<std::string>();
+}
+
+void requireDatabase(Core& core) {
+  if (core.phase() == Core::Phase::Error) throw api::apiErrorNoCode(500, core.openError());
+}
+
+// POST /api/app/sign-in {login_id, password}: the person, signed in.
+api::Response signIn(Core& core, const api::Request& request) {
+  auto body = api::parseBody(request.body);
+  const std::string loginId = bodyText(body, "login_id"), password = bodyText(body, "password");
+  if (loginId.empty() || password.empty()) throw api::invalidRequest("Enter your login ID and password.");
+  requireDatabase(core);
+  json person;
+  core.database()->read([&](db::Sql& sql) { person = team::toJson(core.people().signIn(sql, loginId, password)); });
+  return jsonResponse(200, json{{"person", person}});
+}
+
+// POST /api/app/owner-login {name, loginId, password}: the owner's login on
+// a farm without logins; the owner is signed in at once.
+api::Response ownerLogin(Core& core, const api::Request& request) {
+  auto body = api::parseBody(request.body);
+  const team::OwnerLoginInput input = team::parseOwnerLogin(body ? *body : json(nullptr));
+  requireDatabase(core);
+  std::optional<team::SignedInPerson> owner;
+  core.database()->write([&](db::Sql& sql) {
+    const api::Actor actor = core.people().current(sql);
+    auto f = farm::FarmService(sql, core.clock(), core.ids()).thisPcFarm();
+    // Only the device owner of a farm without logins reaches here as the
+    // owner; anyone else is not the farm's owner member.
+    if (!f || actor.userId != f->userId) throw api::forbidden("This computer\u2019s owner is not on its farm.");
+    owner = team::LoginService(sql, core.clock(), core.ids()).setOwnerLogin(*f, input);
+  });
+  core.people().signInAs(*owner);
+  return jsonResponse(200, json{{"person", team::toJson(*owner)}});
+}
+
+// POST /api/app/password {current, next}: the signed-in person's own password.
+api::Response changePassword(Core& core, const api::Request& request) {
+  auto body = api::parseBody(request.body);
+  requireDatabase(core);
+  core.database()->write([&](db::Sql& sql) {
+    auto person = core.people().person(sql);
+    if (!person) throw api::apiError(401, "signed_out", "Sign in first.");
+    team::LoginService(sql, core.clock(), core.ids()).changeOwnPassword(*person, bodyText(body, "current"), bodyText(body, "next"));
+  });
+  return jsonResponse(200, json{{"ok", true}});
 }
 
 api::Response countryList(Core& core) {
@@ -89,6 +149,13 @@ std::optional<api::Response> serveStartup(Core& core, const std::string& method,
     if (method == "GET" && path == "/api/app/status") return status(core);
     if (method == "GET" && path == "/api/app/countries") return countryList(core);
     if (method == "POST" && path == "/api/app/farm") return createFarm(core, request);
+    if (method == "POST" && path == "/api/app/sign-in") return signIn(core, request);
+    if (method == "POST" && path == "/api/app/sign-out") {
+      core.people().signOut();
+      return jsonResponse(200, json{{"ok", true}});
+    }
+    if (method == "POST" && path == "/api/app/owner-login") return ownerLogin(core, request);
+    if (method == "POST" && path == "/api/app/password") return changePassword(core, request);
     throw api::notFound();
   } catch (const api::ApiError& e) {
     return api::errorResponse(e);

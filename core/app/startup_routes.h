@@ -1,6 +1,8 @@
 #pragma once
-// Routes the page needs before a farm exists, answered in every phase:
-// GET /api/app/status, POST /api/app/farm, GET /api/app/countries.
+// Routes the page needs before a farm exists or outside the route table,
+// answered in every phase: GET /api/app/status, POST /api/app/farm,
+// GET /api/app/countries, and the session: POST /api/app/sign-in,
+// /api/app/sign-out, /api/app/owner-login and /api/app/password.
 #include <optional>
 
 #include "core/api/http.h"

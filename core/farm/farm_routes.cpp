@@ -64,7 +64,6 @@ json parseFarmPatch(const RequestParts& r) {
 }
 
 json patchFarm(Context& c, const json& in) {
-  if (c.actor.role != "owner") throw api::apiErrorNoCode(403, "Only the farm owner can change the farm details.");
   json checked = in;
   if (checked.contains("country")) {
     const Country* country = findCountry(toUpper(checked["country"].get<std::string>()));
@@ -101,8 +100,6 @@ SectionsInput parseSections(const RequestParts& r) {
 }
 
 json putSections(Context& c, const SectionsInput& in) {
-  if (!canChangeSections(c.actor.role))
-    throw api::apiErrorNoCode(403, "Only the farm owner or a manager can turn sections on or off.");
   return json{{"sections", sectionsJson(service(c).setSections(c.actor.farmId, in.feedStore, in.tmr))}};
 }
 
@@ -112,10 +109,14 @@ std::vector<api::Route> farmRoutes() {
   using api::makeHandler;
   using api::RouteKind;
   return {
-      api::route("GET", "/api/farm", RouteKind::Read, makeHandler<None>(noInput, getFarm)),
-      api::route("PATCH", "/api/farm", RouteKind::Write, makeHandler<json>(parseFarmPatch, patchFarm)),
-      api::route("GET", "/api/farm/sections", RouteKind::Read, makeHandler<None>(noInput, getSections)),
-      api::route("PUT", "/api/farm/sections", RouteKind::Write, makeHandler<SectionsInput>(parseSections, putSections)),
+      api::route("GET", "/api/farm", RouteKind::Read, api::needNothing(), makeHandler<None>(noInput, getFarm)),
+      api::route("PATCH", "/api/farm", RouteKind::Write,
+                 api::needRole({"owner"}, "Only the farm owner can change the farm details."),
+                 makeHandler<json>(parseFarmPatch, patchFarm)),
+      api::route("GET", "/api/farm/sections", RouteKind::Read, api::needNothing(), makeHandler<None>(noInput, getSections)),
+      api::route("PUT", "/api/farm/sections", RouteKind::Write,
+                 api::needRole({"owner", "manager"}, "Only the farm owner or a manager can turn sections on or off."),
+                 makeHandler<SectionsInput>(parseSections, putSections)),
   };
 }
 

@@ -1,0 +1,154 @@
+// Walks every row of the route table against every job and the owner, and
+// against a PC where nobody is signed in. A route added without a line in
+// `kExpected` fails here: say who may call it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "core/api/api_error.h"
+#include "core/api/need.h"
+#include "core/app/route_table.h"
+#include "core/team/logins.h"
+#include "core/team/test_farm.h"
+
+namespace velmora::api {
+namespace {
+
+using team::testing::TestFarm;
+
+struct Expect {
+  std::set<std::string> allowed;  // "owner" or job template keys
+  int status = 403;
+  json refusal;  // the answer's body for everyone else
+};
+
+const std::set<std::string> kEveryone{"owner", "manager", "accountant", "worker", "milker", "feeder", "vet", "storekeeper"};
+
+json teamRefusal() {
+  return json{{"error", "Only someone who manages the team can do this. Ask the farm owner."}, {"code", "forbidden"}};
+}
+
+const std::map<std::string, Expect>& expected() {
+  static const std::map<std::string, Expect> table{
+      {"GET /api/team", {{"owner", "manager"}, 403, teamRefusal()}},
+      {"POST /api/team/staff", {{"owner", "manager"}, 403, teamRefusal()}},
+      {"PATCH /api/team/members/:userId", {{"owner", "manager"}, 403, teamRefusal()}},
+      {"DELETE /api/team/members/:userId", {{"owner", "manager"}, 403, teamRefusal()}},
+      {"POST /api/team/members/:userId/password", {{"owner", "manager"}, 403, teamRefusal()}},
+      {"GET /api/farm", {kEveryone, 0, nullptr}},
+      {"PATCH /api/farm", {{"owner"}, 403, json{{"error", "Only the farm owner can change the farm details."}}}},
+      {"GET /api/farm/sections", {kEveryone, 0, nullptr}},
+      {"PUT /api/farm/sections",
+       {{"owner", "manager"}, 403, json{{"error", "Only the farm owner or a manager can turn sections on or off."}}}},
+  };
+  return table;
+}
+
+Actor actorFor(const std::string& who, const std::string& farmId) {
+  if (who == "owner") return ownerActor("owner-user", farmId);
+  const JobTemplate* t = findTemplate(who);
+  return Actor{"staff-user", farmId, std::string(t->role), t->access};
+}
+
+// Any path parameter takes a well-formed id.
+std::string concretePath(const std::string& pattern) {
+  std::string out, seg;
+  for (std::size_t i = 0; i <= pattern.size(); ++i) {
+    if (i == pattern.size() || pattern[i] == '/') {
+      out += seg.rfind(':', 0) == 0 ? "00000000-0000-4000-8000-999999999999" : seg;
+      if (i < pattern.size()) out += '/';
+      seg.clear();
+    } else {
+      seg += pattern[i];
+    }
+  }
+  return out;
+}
+
+TEST(RouteNeeds, EveryRouteAgainstEveryJob) {
+  TestFarm f;
+  f.db->write([&](db::Sql& sql) { sql.run("UPDATE farms SET sections = '{\"feed_store\":true,\"tmr\":true}'"); });
+  for (const Route& route : velmora::routeTable()) {
+    const std::string key = route.method + " " + route.path;
+    auto it = expected().find(key);
+    ASSERT_NE(it, expected().end()) << key << " has no line in the expected permissions";
+    for (const std::string& who : kEveryone) {
+      const Actor actor = actorFor(who, f.farm.farmId);
+      std::optional<ApiError> refused;
+      f.db->read([&](db::Sql& sql) {
+        try {
+          checkNeed(route.need, actor, sql);
+        } catch (const ApiError& e) {
+          refused = e;
+        }
+      });
+      if (it->second.allowed.count(who)) {
+        EXPECT_FALSE(refused) << key << " refused " << who << ": " << refused->what();
+      } else {
+        ASSERT_TRUE(refused) << key << " let " << who << " through";
+        EXPECT_EQ(refused->status(), it->second.status) << key << " " << who;
+        EXPECT_EQ(refused->body(), it->second.refusal) << key << " " << who;
+      }
+    }
+  }
+}
+
+TEST(RouteNeeds, SectionOffIsOffForTheOwnerToo) {
+  TestFarm f;
+  const Actor owner = actorFor("owner", f.farm.farmId);
+  for (const Route& route : velmora::routeTable()) {
+    if (!route.need.section) continue;
+    f.db->read([&](db::Sql& sql) {
+      try {
+        checkNeed(route.need, owner, sql);
+        ADD_FAILURE() << route.path << " open with its section off";
+      } catch (const ApiError& e) {
+        EXPECT_EQ(e.status(), 404);
+        EXPECT_EQ(e.body()["code"], "section_off");
+      }
+    });
+  }
+}
+
+TEST(RouteNeeds, SignedOutEveryRouteAnswers401) {
+  TestFarm f;
+  f.db->write([&](db::Sql& sql) {
+    team::LoginService(sql, f.clock, f.ids).setOwnerLogin(f.farm, {"Owner", "owner1", "secret1"});
+  });
+  for (const Route& route : velmora::routeTable()) {
+    // A body that no parse accepts: the 401 must come before validation.
+    auto r = f.call(route.method, concretePath(route.path), json{{"junk", true}});
+    EXPECT_EQ(r.status, 401) << route.method << " " << route.path;
+    EXPECT_EQ(TestFarm::bodyOf(r), (json{{"error", "Sign in first."}, {"code", "signed_out"}})) << route.path;
+  }
+}
+
+class FixedActor final : public ActorSource {
+ public:
+  explicit FixedActor(Actor a) : actor_(std::move(a)) {}
+  Actor current(db::Sql&) override { return actor_; }
+
+ private:
+  Actor actor_;
+};
+
+TEST(RouteNeeds, CheckedBeforeTheHandlerRuns) {
+  TestFarm f;
+  bool ran = false;
+  std::vector<Route> table{route("POST", "/api/thing", RouteKind::Write, needRole({"owner"}, "Owners only."),
+                                 makeHandler<int>([](const RequestParts&) { return 1; },
+                                                  [&](Context&, const int&) {
+                                                    ran = true;
+                                                    return json{{"ok", true}};
+                                                  }))};
+  FixedActor worker(actorFor("worker", f.farm.farmId));
+  LocalApi api(table, ApiDeps{*f.db, f.clock, f.ids, worker, nullptr, false});
+  auto r = api.serve(requestFromUrl("POST", "/api/thing", "{}"));
+  EXPECT_EQ(r.status, 403);
+  EXPECT_EQ(json::parse(r.body), (json{{"error", "Owners only."}}));
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace velmora::api
