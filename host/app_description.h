@@ -11,7 +11,7 @@ namespace velmora::host {
 struct Identity {
   std::string productName;
   std::string version;
-  // Never changes between versions: the data folder is found by it.
+  // Reverse-domain name of the program; never changes between versions.
   std::string identifier;
   std::string os;
   std::string arch;

@@ -1,7 +1,5 @@
 #include "host/gtk_bridge.h"
 
-#include <cstring>
-
 #include "host/gtk_scheme.h"
 
 namespace velmora::host {

@@ -1,8 +1,5 @@
 #include "host/gtk_scheme.h"
 
-#include <cstring>
-#include <memory>
-
 #include "host/assets.h"
 
 namespace velmora::host {
