@@ -1,12 +1,11 @@
 #include "host/app_description.h"
 
-#include <pthread.h>
-
 #include <exception>
 
 #include "core/app/core.h"
 #include "host/assets_table.h"
 #include "host/commands.h"
+#include "host/large_stack.h"
 
 namespace velmora::host {
 
@@ -42,44 +41,21 @@ AppDescription describeApp() {
   return d;
 }
 
-namespace {
-
-struct Job {
-  std::optional<AppDescription> result;
-  std::string error;
-};
-
-void* build(void* arg) {
-  auto* job = static_cast<Job*>(arg);
-  try {
-    job->result = describeApp();
-  } catch (const std::exception& e) {
-    job->error = std::string("the application description could not be built: ") + e.what();
-  } catch (...) {
-    job->error = "the application description could not be built";
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 std::optional<AppDescription> buildAppDescription(std::string& error) {
-  constexpr std::size_t kStack = 8u * 1024 * 1024;
-  pthread_attr_t attr;
-  pthread_t thread;
-  Job job;
-  bool started = pthread_attr_init(&attr) == 0;
-  if (started) {
-    started = pthread_attr_setstacksize(&attr, kStack) == 0 && pthread_create(&thread, &attr, build, &job) == 0;
-    pthread_attr_destroy(&attr);
-  }
-  if (!started) {
-    error = "unable to create thread with 8MiB stack";
-    return std::nullopt;
-  }
-  pthread_join(thread, nullptr);
-  if (!job.result) error = job.error;
-  return std::move(job.result);
+  std::optional<AppDescription> result;
+  std::string failure;
+  const bool ran = runOnThreadWithStack(8u * 1024 * 1024, [&] {
+    try {
+      result = describeApp();
+    } catch (const std::exception& e) {
+      failure = std::string("the application description could not be built: ") + e.what();
+    } catch (...) {
+      failure = "the application description could not be built";
+    }
+  });
+  if (!ran) error = "unable to create thread with 8MiB stack";
+  else if (!result) error = failure;
+  return result;
 }
 
 }  // namespace velmora::host

@@ -64,6 +64,8 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 }
 
 void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+  // Ending on purpose (the window closing) is not a failure.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || gtk_main_level() == 0) return;
   std::cerr << "velmora: the page's web process stopped ("
             << (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "it crashed")
             << "), so the window cannot go on.\n";
