@@ -54,6 +54,10 @@ checks = [
     ("a backup is written under Documents (here the home folder)", r["backupWrite"] == f"{home}/Velmora backups/{backup}"),
     ("the backup is listed", r["backupList"] == [{"name": backup, "size": 5}]),
     ("the backup reads back", r["backupRead"] == [31, 139, 8, 0, 255]),
+    ("no removable drives under Xvfb", r["drives"] == []),
+    ("a copy only goes to a listed drive", r["copyToNoDrive"] == {"refused": "That drive is not one a backup can be copied to. Put the USB stick in and choose it again."}),
+    ("a report keeps its own letters", r["reportWrite"] == f"{home}/Velmora reports/milk.CSV"),
+    ("an export makes its folder", r["exportWrite"] == f"{home}/Velmora exports/farm data"),
     ("a path is never a backup name", str(r["badBackupName"].get("refused", "")).startswith('The backup name "../velmora.db" has a character')),
 ]
 bad = [name for name, ok in checks if not ok]
