@@ -6,9 +6,10 @@ import { Loading, NotForYou } from './Page';
 import { resolve } from './registry';
 import { HOME_PATH, route } from './router';
 import { registry } from './screens';
-import { farm, loadStartup, reloadFarm, sections, startup, status } from './startup';
+import { farm, loadStartup, reloadFarm, sections, signOutNow, startup, status } from './startup';
 import { SignIn } from '../team/SignIn';
 import { SetupScreen } from '../setup/SetupScreen';
+import { useIdleLock } from '../auth/idleLock';
 
 function ErrorScreen({ message }: { message: string }) {
   return (
@@ -21,6 +22,8 @@ function ErrorScreen({ message }: { message: string }) {
 }
 
 function Screens() {
+  // The idle lock runs only while the farm has logins and someone is in.
+  useIdleLock(Boolean(status.value?.loginsExist && status.value.person), signOutNow);
   const r = route.value;
   const found = resolve(registry, r.path, HOME_PATH);
   const allowed = canOpenPage(person.value, r.path, sections.value);

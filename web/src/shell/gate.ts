@@ -22,7 +22,7 @@ export const OWNER: Person = {
     feed: 'manage',
     crops: 'manage',
     finance: 'manage',
-    reports: 'manage',
+    reports: 'view',
     team: 'manage',
     money: true,
   },

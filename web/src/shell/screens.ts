@@ -2,6 +2,7 @@ import { About } from './About';
 import { Home } from './Home';
 import { makeRegistry, type PatternDef, type ScreenDef } from './registry';
 import { Settings } from './Settings';
+import { Team } from '../team/Team';
 import { createElement } from 'preact';
 
 // The one place screens join the program. A subsystem adds its screens (and
@@ -20,3 +21,4 @@ export function registerPattern(def: PatternDef): void {
 registerScreen({ path: '/dashboard', render: () => createElement(Home, null) });
 registerScreen({ path: '/settings', render: () => createElement(Settings, null) });
 registerScreen({ path: '/about', render: () => createElement(About, null) });
+registerScreen({ path: '/team', render: () => createElement(Team, null) });

@@ -1,10 +1,11 @@
-import { useState } from 'preact/hooks';
+import { useId, useState } from 'preact/hooks';
 import { signIn } from '../api/app';
 import { ApiError } from '../api/client';
 import { t } from '../i18n/locale';
 import { LanguageSwitch } from '../i18n/LanguageSwitch';
 import { navigate, HOME_PATH } from '../shell/router';
 import { Field } from '../ui/Field';
+import { lockedAfter } from '../auth/idleLock';
 
 // Refusal codes that have their own words in the catalogue; any other
 // refusal is shown as the core worded it.
@@ -28,6 +29,7 @@ export function SignIn({ farmName, onSignedIn }: { farmName: string; onSignedIn:
   const [loginId, setLoginId] = useState('');
   const [password, setPassword] = useState('');
   const [shown, setShown] = useState(false);
+  const passwordId = useId();
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
@@ -37,6 +39,7 @@ export function SignIn({ farmName, onSignedIn }: { farmName: string; onSignedIn:
     setError(null);
     try {
       await signIn(loginId.trim(), password);
+      lockedAfter.value = null;
       navigate(HOME_PATH);
       onSignedIn();
     } catch (err) {
@@ -52,12 +55,22 @@ export function SignIn({ farmName, onSignedIn }: { farmName: string; onSignedIn:
       <form class="card setup-card" onSubmit={submit} noValidate>
         <h1>{farmName}</h1>
         <p class="muted">{t('auth.whoIsUsing')}</p>
+        {lockedAfter.value !== null && (
+          <p class="notice" role="status">
+            {t('auth.lockedIdle', { count: lockedAfter.value })}
+          </p>
+        )}
         <Field label={t('auth.loginId')}>
           <input name="loginId" value={loginId} autoComplete="username" onInput={(e) => setLoginId(e.currentTarget.value)} />
         </Field>
-        <Field label={t('auth.password')}>
+        <div class="field">
+          {/* The show button stays outside the label so it is not part of the field's name. */}
+          <label class="field-label" for={passwordId}>
+            {t('auth.password')}
+          </label>
           <span class="password-row">
             <input
+              id={passwordId}
               name="password"
               type={shown ? 'text' : 'password'}
               value={password}
@@ -68,7 +81,7 @@ export function SignIn({ farmName, onSignedIn }: { farmName: string; onSignedIn:
               {t(shown ? 'auth.hide' : 'auth.show')}
             </button>
           </span>
-        </Field>
+        </div>
         {error && (
           <p class="error" role="alert">
             {error}

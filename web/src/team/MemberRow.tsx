@@ -1,0 +1,150 @@
+import { useState } from 'preact/hooks';
+import { messageOf } from '../api/client';
+import { Tag } from '../shell/Page';
+import { accessSummary, findJob } from './access';
+import { AccessEditor } from './AccessEditor';
+import { removeMember, setMemberPassword, type Member } from './teamApi';
+
+export function displayName(m: Member): string {
+  return m.name || m.login_id || 'Unnamed user';
+}
+
+function SetPassword({ member, onDone }: { member: Member; onDone: (text: string) => void }) {
+  const [password, setPassword] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const name = displayName(member);
+  const save = async (e: Event) => {
+    e.preventDefault();
+    setBusy(true);
+    setError(null);
+    try {
+      await setMemberPassword(member.user_id, password);
+      // Shown on purpose: the manager tells the person their new password.
+      onDone(`New password saved for ${name}. Tell them: ${password}`);
+    } catch (err) {
+      setError(messageOf(err, 'Could not save the password. Try again.'));
+    } finally {
+      setBusy(false);
+    }
+  };
+  return (
+    <form onSubmit={save} noValidate>
+      <label class="field">
+        <span class="field-label">New password for {name}</span>
+        <input name="newPassword" type="text" autoComplete="off" value={password} onInput={(e) => setPassword(e.currentTarget.value)} />
+        <span class="field-hint">At least 6 characters.</span>
+      </label>
+      {error && (
+        <p class="error" role="alert">
+          {error}
+        </p>
+      )}
+      <div class="actions">
+        <button type="submit" class="primary" disabled={busy || password.length < 6}>
+          Save password
+        </button>
+      </div>
+    </form>
+  );
+}
+
+function ConfirmRemove({ member, onRemoved, onCancel }: { member: Member; onRemoved: (text: string) => void; onCancel: () => void }) {
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const name = displayName(member);
+  const remove = async () => {
+    setBusy(true);
+    setError(null);
+    try {
+      await removeMember(member.user_id);
+      onRemoved(`${name} removed`);
+    } catch (err) {
+      setError(messageOf(err, 'Could not remove them. Try again.'));
+      setBusy(false);
+    }
+  };
+  return (
+    <div role="alertdialog" aria-label={`Remove ${name}?`} class="confirm">
+      <p>
+        <strong>Remove {name}?</strong>
+      </p>
+      <p class="muted">
+        {member.login_id
+          ? 'They leave the farm and their login stops working. Their past records stay.'
+          : 'They leave the farm and can no longer open it. Their past records stay.'}
+      </p>
+      {error && (
+        <p class="error" role="alert">
+          {error}
+        </p>
+      )}
+      <div class="actions">
+        <button type="button" onClick={onCancel}>
+          Cancel
+        </button>
+        <button type="button" class="danger" disabled={busy} onClick={() => void remove()}>
+          Remove
+        </button>
+      </div>
+    </div>
+  );
+}
+
+type Open = 'none' | 'access' | 'password' | 'remove';
+
+export function MemberRow(props: {
+  member: Member;
+  isMe: boolean;
+  canAct: boolean;
+  feedStoreOn: boolean;
+  onChanged: (note?: string) => void;
+}) {
+  const { member: m, isMe, canAct, feedStoreOn, onChanged } = props;
+  const [open, setOpen] = useState<Open>('none');
+  const [note, setNote] = useState<string | null>(null);
+  const badge = m.role === 'owner' ? 'Owner' : (findJob(m.template)?.label ?? 'Custom');
+  const toggle = (what: Open) => setOpen(open === what ? 'none' : what);
+  return (
+    <li class="member" data-user={m.user_id}>
+      <div class="member-head">
+        <span class="member-name">{displayName(m)}</span>
+        {isMe && <Tag>You</Tag>}
+        <Tag>{badge}</Tag>
+      </div>
+      <p class="muted">{m.login_id ? `Login ID: ${m.login_id}` : 'No login yet'}</p>
+      {m.role !== 'owner' && <p class="member-access">{accessSummary(m.access, feedStoreOn)}</p>}
+      {canAct && (
+        <div class="actions">
+          <button type="button" aria-expanded={open === 'access'} onClick={() => toggle('access')}>
+            Access
+          </button>
+          {m.login_id && (
+            <button type="button" aria-expanded={open === 'password'} onClick={() => toggle('password')}>
+              Set password
+            </button>
+          )}
+          <button type="button" onClick={() => toggle('remove')}>
+            Remove
+          </button>
+        </div>
+      )}
+      {note && (
+        <p class="success" role="status">
+          {note}
+        </p>
+      )}
+      {open === 'access' && <AccessEditor member={m} feedStoreOn={feedStoreOn} onSaved={() => onChanged()} />}
+      {open === 'password' && (
+        <SetPassword
+          member={m}
+          onDone={(text) => {
+            setNote(text);
+            setOpen('none');
+          }}
+        />
+      )}
+      {open === 'remove' && <ConfirmRemove member={m} onRemoved={(text) => onChanged(text)} onCancel={() => setOpen('none')} />}
+    </li>
+  );
+}
