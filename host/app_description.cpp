@@ -53,8 +53,10 @@ std::optional<AppDescription> buildAppDescription(std::string& error) {
       failure = "the application description could not be built";
     }
   });
-  if (!ran) error = "unable to create thread with 8MiB stack";
-  else if (!result) error = failure;
+  if (!ran)
+    error = "unable to create thread with 8MiB stack";
+  else if (!result)
+    error = failure;
   return result;
 }
 

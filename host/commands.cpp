@@ -113,7 +113,9 @@ json Commands::dispatch(const CommandCall& call, CommandAnswer& answer) {
   const std::string& name = call.name;
   const json& args = call.args;
   if (name == "app_info")
-    return json{{"version", identity_.version}, {"identifier", identity_.identifier}, {"os", identity_.os},
+    return json{{"version", identity_.version},
+                {"identifier", identity_.identifier},
+                {"os", identity_.os},
                 {"arch", identity_.arch}};
   if (name == "open_url") {
     // The page never chooses what program runs: only the system's own

@@ -38,7 +38,8 @@ class CommandsTest : public ::testing::Test {
 TEST_F(CommandsTest, AppInfoGivesTheRealPlatformWords) {
   auto a = run("app_info");
   ASSERT_FALSE(a.error) << *a.error;
-  EXPECT_EQ(a.value, (json{{"version", "0.3.0"}, {"identifier", "app.velmora.desktop"}, {"os", "linux"}, {"arch", "x86_64"}}));
+  EXPECT_EQ(a.value,
+            (json{{"version", "0.3.0"}, {"identifier", "app.velmora.desktop"}, {"os", "linux"}, {"arch", "x86_64"}}));
 }
 
 TEST_F(CommandsTest, UnknownNamesAreRefused) {
@@ -56,11 +57,14 @@ TEST_F(CommandsTest, OpenUrlOpensOnlyShareLinksAndNeverAChosenProgram) {
 }
 
 TEST_F(CommandsTest, BackupRoundTripThroughJsonBytes) {
-  auto written = run("backup_write", {{"name", "velmora-backup-2025-12-13-0930.json.gz"}, {"bytes", {31, 139, 0, 255}}});
+  auto written =
+      run("backup_write", {{"name", "velmora-backup-2025-12-13-0930.json.gz"}, {"bytes", {31, 139, 0, 255}}});
   ASSERT_FALSE(written.error) << *written.error;
   EXPECT_EQ(written.value, platform.places.documents() + "/Velmora backups/velmora-backup-2025-12-13-0930.json.gz");
-  EXPECT_EQ(run("backup_list").value, (json::array({{{"name", "velmora-backup-2025-12-13-0930.json.gz"}, {"size", 4}}})));
-  EXPECT_EQ(run("backup_read", {{"name", "velmora-backup-2025-12-13-0930.json.gz"}}).bytes, std::string("\x1f\x8b\x00\xff", 4));
+  EXPECT_EQ(run("backup_list").value,
+            (json::array({{{"name", "velmora-backup-2025-12-13-0930.json.gz"}, {"size", 4}}})));
+  EXPECT_EQ(run("backup_read", {{"name", "velmora-backup-2025-12-13-0930.json.gz"}}).bytes,
+            std::string("\x1f\x8b\x00\xff", 4));
 }
 
 TEST_F(CommandsTest, MalformedArgumentsAreTheCommandsOwnFailure) {
@@ -69,7 +73,8 @@ TEST_F(CommandsTest, MalformedArgumentsAreTheCommandsOwnFailure) {
             "The backup task failed: bytes must be a list of numbers 0 to 255");
   EXPECT_EQ(run("backup_write", {{"name", name}, {"bytes", "AAAA"}}).error,
             "The backup task failed: bytes must be a list of numbers 0 to 255");
-  EXPECT_EQ(run("report_write", {{"name", 7}, {"bytes", {1}}}).error, "The report could not be saved: name must be text");
+  EXPECT_EQ(run("report_write", {{"name", 7}, {"bytes", {1}}}).error,
+            "The report could not be saved: name must be text");
   EXPECT_EQ(run("export_write", {{"folderName", "farm"}, {"files", {{{"name", "a.csv"}}}}}).error,
             "The export failed: content must be text");
   EXPECT_EQ(run("backup_list").value, json::array());

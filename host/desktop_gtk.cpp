@@ -31,10 +31,14 @@ bool parseOptions(int argc, char** argv, DesktopOptions& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return false;
-    if (a == "--data") o.dataDir = argv[++i];
-    else if (a == "--self-test") test.resultPath = argv[++i];
-    else if (a == "--screenshot") test.screenshotPath = argv[++i];
-    else return false;
+    if (a == "--data")
+      o.dataDir = argv[++i];
+    else if (a == "--self-test")
+      test.resultPath = argv[++i];
+    else if (a == "--screenshot")
+      test.screenshotPath = argv[++i];
+    else
+      return false;
   }
   if (!test.resultPath.empty()) o.selfTest = test;
   return test.screenshotPath.empty() || o.selfTest;
@@ -73,15 +77,15 @@ void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason re
 }
 
 WebKitWebView* makeWebView(Core& core, Commands& commands, bool selfTest) {
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", (core.dataDir() + "/webview").c_str(), "base-cache-directory",
-      (core.dataDir() + "/webview-cache").c_str(), nullptr);
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", (core.dataDir() + "/webview").c_str(),
+                                      "base-cache-directory", (core.dataDir() + "/webview-cache").c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   registerAppScheme(context, core);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
-                                            nullptr));
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   g_object_unref(context);
   g_object_unref(content);
   installBridge(content, view, commands);
@@ -106,7 +110,8 @@ int runDesktop(int argc, char** argv) {
   g_set_prgname("velmora");
   g_set_application_name(description->identity.productName.c_str());
   if (!gtk_init_check(&argc, &argv)) {
-    std::cerr << "velmora: there is no display to open the window on; `velmora serve` shows the same page in a browser.\n";
+    std::cerr
+        << "velmora: there is no display to open the window on; `velmora serve` shows the same page in a browser.\n";
     return 3;
   }
   DesktopOptions options;

@@ -142,7 +142,10 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
     sendAnswer(bridge->commands->run(call), reply, jsc_value_get_context(message));
     return TRUE;
   }
-  auto* pending = new Pending{bridge->commands, std::move(call), {}, webkit_script_message_reply_ref(reply),
+  auto* pending = new Pending{bridge->commands,
+                              std::move(call),
+                              {},
+                              webkit_script_message_reply_ref(reply),
                               JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
   // GLib's worker pool does the file work; the answer is sent from the
   // main thread when it ends.
@@ -176,9 +179,9 @@ void installBridge(WebKitUserContentManager* manager, WebKitWebView* view, Comma
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
   auto* bridge = new Bridge{view, &commands};
-  g_signal_connect_data(manager, (std::string("script-message-with-reply-received::") + kHandler).c_str(),
-                        G_CALLBACK(onMessage), bridge, [](gpointer data, GClosure*) { delete static_cast<Bridge*>(data); },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      manager, (std::string("script-message-with-reply-received::") + kHandler).c_str(), G_CALLBACK(onMessage), bridge,
+      [](gpointer data, GClosure*) { delete static_cast<Bridge*>(data); }, GConnectFlags(0));
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandler, nullptr);
 }
 

@@ -23,8 +23,8 @@ std::vector<files::Drive> queryRemovableDrives() {
     GMount* mount = G_MOUNT(l->data);
     if (g_mount_is_shadowed(mount)) continue;
     GDrive* drive = g_mount_get_drive(mount);
-    const bool removable = (drive && (g_drive_is_removable(drive) || g_drive_is_media_removable(drive))) ||
-                           g_mount_can_eject(mount);
+    const bool removable =
+        (drive && (g_drive_is_removable(drive) || g_drive_is_media_removable(drive))) || g_mount_can_eject(mount);
     if (drive) g_object_unref(drive);
     if (!removable) continue;
     GFile* root = g_mount_get_root(mount);
@@ -73,7 +73,8 @@ std::vector<files::Drive> GtkPlatform::removableDrives() {
   g_main_context_invoke_full(
       context, G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
-        (*static_cast<std::shared_ptr<std::promise<std::vector<files::Drive>>>*>(data))->set_value(queryRemovableDrives());
+        (*static_cast<std::shared_ptr<std::promise<std::vector<files::Drive>>>*>(data))
+            ->set_value(queryRemovableDrives());
         return G_SOURCE_REMOVE;
       },
       hold, [](gpointer data) { delete static_cast<std::shared_ptr<std::promise<std::vector<files::Drive>>>*>(data); });

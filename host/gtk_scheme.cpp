@@ -11,10 +11,11 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 void finish(WebKitURISchemeRequest* request, int status, const std::string& contentType, const Headers& headers,
             std::string body) {
   auto* held = new std::string(std::move(body));
-  GBytes* bytes = g_bytes_new_with_free_func(held->data(), held->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, held);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      held->data(), held->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, held);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
   // The bare type: WebKit refuses a style sheet whose type carries
   // parameters. The full header, charset included, goes with the others.
@@ -25,7 +26,8 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& cont
   soup_message_headers_append(out, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(out, "Cache-Control", "no-store");
   for (const auto& [name, value] : headers)
-    if (g_ascii_strcasecmp(name.c_str(), "content-type") != 0) soup_message_headers_append(out, name.c_str(), value.c_str());
+    if (g_ascii_strcasecmp(name.c_str(), "content-type") != 0)
+      soup_message_headers_append(out, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(response, out);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -96,7 +98,8 @@ void serveApi(WebKitURISchemeRequest* request, Core& core, const char* path, con
         G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
           auto* d = static_cast<Done*>(data);
-          finish(d->request, d->response.status, d->response.contentType, d->response.headers, std::move(d->response.body));
+          finish(d->request, d->response.status, d->response.contentType, d->response.headers,
+                 std::move(d->response.body));
           return G_SOURCE_REMOVE;
         },
         new Done{request, std::move(response)},

@@ -65,8 +65,8 @@ void onSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
   cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
   int code = 0;
   if (!surface || cairo_surface_write_to_png(surface, run->options.screenshotPath.c_str()) != CAIRO_STATUS_SUCCESS) {
-    std::cerr << "velmora self-test: the screenshot could not be saved" << (error ? std::string(": ") + error->message : "")
-              << "\n";
+    std::cerr << "velmora self-test: the screenshot could not be saved"
+              << (error ? std::string(": ") + error->message : "") << "\n";
     code = 6;
   }
   if (surface) cairo_surface_destroy(surface);
@@ -86,7 +86,8 @@ void onChecks(GObject* source, GAsyncResult* result, gpointer data) {
   }
   if (value) g_object_unref(value);
   if (text.empty()) {
-    std::cerr << "velmora self-test: the checks did not run" << (error ? std::string(": ") + error->message : "") << "\n";
+    std::cerr << "velmora self-test: the checks did not run" << (error ? std::string(": ") + error->message : "")
+              << "\n";
     g_clear_error(&error);
     end(run, 5);
     return;
@@ -96,8 +97,8 @@ void onChecks(GObject* source, GAsyncResult* result, gpointer data) {
     end(run, 0);
     return;
   }
-  webkit_web_view_get_snapshot(run->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, onSnapshot,
-                               run);
+  webkit_web_view_get_snapshot(run->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                               onSnapshot, run);
 }
 
 void onLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -112,20 +113,24 @@ void onLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
 void startSelfTest(WebKitWebView* view, SelfTestOptions options, std::function<void(int)> done) {
   auto* run = new Run{view, std::move(options), std::move(done)};  // lives until the program ends
   g_signal_connect(view, "load-changed", G_CALLBACK(onLoad), run);
-  g_signal_connect(view, "load-failed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer data) -> gboolean {
-                     std::cerr << "velmora self-test: " << uri << " did not load: " << error->message << "\n";
-                     end(static_cast<Run*>(data), 5);
-                     return FALSE;
-                   }),
-                   run);
-  run->timer = g_timeout_add_seconds(static_cast<guint>(run->options.timeoutSeconds), [](gpointer data) -> gboolean {
-    auto* run = static_cast<Run*>(data);
-    run->timer = 0;
-    std::cerr << "velmora self-test: no answer within " << run->options.timeoutSeconds << " seconds\n";
-    end(run, 7);
-    return G_SOURCE_REMOVE;
-  }, run);
+  g_signal_connect(
+      view, "load-failed",
+      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer data) -> gboolean {
+        std::cerr << "velmora self-test: " << uri << " did not load: " << error->message << "\n";
+        end(static_cast<Run*>(data), 5);
+        return FALSE;
+      }),
+      run);
+  run->timer = g_timeout_add_seconds(
+      static_cast<guint>(run->options.timeoutSeconds),
+      [](gpointer data) -> gboolean {
+        auto* run = static_cast<Run*>(data);
+        run->timer = 0;
+        std::cerr << "velmora self-test: no answer within " << run->options.timeoutSeconds << " seconds\n";
+        end(run, 7);
+        return G_SOURCE_REMOVE;
+      },
+      run);
 }
 
 }  // namespace velmora::host

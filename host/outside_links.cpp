@@ -22,7 +22,8 @@ bool isWhatsAppShareLink(const std::string& url) {
   const std::string scheme = "https://";
   if (url.size() < scheme.size() || lower(url.substr(0, scheme.size())) != scheme) return false;
   const auto end = url.find_first_of("/?#", scheme.size());
-  const std::string host = lower(url.substr(scheme.size(), end == std::string::npos ? std::string::npos : end - scheme.size()));
+  const std::string host =
+      lower(url.substr(scheme.size(), end == std::string::npos ? std::string::npos : end - scheme.size()));
   return host == "wa.me" || host == "api.whatsapp.com";
 }
 

@@ -50,7 +50,8 @@ std::string FileService::backupRead(const std::string& name) {
   try {
     return disk_.read(path, kMaxBackupBytes);
   } catch (const DiskError& e) {
-    if (e.kind() == DiskError::Kind::NotFound) throw FileError("The backup " + name + " could not be found: " + e.what());
+    if (e.kind() == DiskError::Kind::NotFound)
+      throw FileError("The backup " + name + " could not be found: " + e.what());
     if (e.kind() == DiskError::Kind::TooLarge) throw FileError("The backup is too large to read.");
     throw FileError("The backup " + name + " could not be read: " + e.what());
   }

@@ -97,7 +97,8 @@ TEST_F(BackupFiles, WriteReadDelete) {
   EXPECT_EQ(files.backupRead(kName), std::string("\x00\xff\x1f", 3));
   files.backupDelete(kName);
   EXPECT_EQ(refusal([&] { files.backupRead(kName); }).rfind("The backup " + kName + " could not be found: ", 0), 0u);
-  EXPECT_EQ(refusal([&] { files.backupDelete(kName); }).rfind("The backup " + kName + " could not be deleted: ", 0), 0u);
+  EXPECT_EQ(refusal([&] { files.backupDelete(kName); }).rfind("The backup " + kName + " could not be deleted: ", 0),
+            0u);
 }
 
 TEST_F(BackupFiles, SizeLimits) {
@@ -113,13 +114,15 @@ TEST_F(BackupFiles, SizeLimits) {
   EXPECT_EQ(refusal([&] { files.backupRead(kName); }), "The backup is too large to read.");
 
   ZeroBytes report(kMaxReportBytes + 1);
-  EXPECT_EQ(refusal([&] { files.reportWrite("milk.csv", report.view()); }), "The file \"milk.csv\" is too large to save.");
+  EXPECT_EQ(refusal([&] { files.reportWrite("milk.csv", report.view()); }),
+            "The file \"milk.csv\" is too large to save.");
   EXPECT_EQ(refusal([&] { files.reportWrite("milk.csv", ""); }), "The file is empty.");
 }
 
 TEST_F(BackupFiles, BadNamesAreRefusedBeforeAnyPathIsMade) {
   EXPECT_EQ(refusal([&] { files.backupRead("../../.ssh/id_rsa"); }),
-            "The backup name \"../../.ssh/id_rsa\" has a character that is not allowed (only letters, digits, space, . _ -).");
+            "The backup name \"../../.ssh/id_rsa\" has a character that is not allowed (only letters, digits, space, . "
+            "_ -).");
   EXPECT_EQ(refusal([&] { files.backupDelete("notes.txt"); }), "\"notes.txt\" is not the name of a Velmora backup.");
   EXPECT_FALSE(fs::exists(places.documents()));
 }

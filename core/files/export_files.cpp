@@ -58,7 +58,8 @@ std::string FileService::exportWrite(const std::string& folderName, const std::v
     try {
       if (!disk_.writeNew(path, f.content, true)) failure = "The file " + path + " could not be created: File exists";
     } catch (const DiskError& e) {
-      const char* what = e.kind() == DiskError::Kind::WriteFailed ? " could not be written: " : " could not be created: ";
+      const char* what =
+          e.kind() == DiskError::Kind::WriteFailed ? " could not be written: " : " could not be created: ";
       failure = "The file " + path + what + e.what();
     }
     if (!failure.empty()) {

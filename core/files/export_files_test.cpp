@@ -31,7 +31,8 @@ class DiskFullAt : public PosixDisk {
  public:
   explicit DiskFullAt(std::string fileName) : fileName_(std::move(fileName)) {}
   bool writeNew(const std::string& path, std::string_view bytes, bool flush) override {
-    if (fs::path(path).filename() == fileName_) throw DiskError(DiskError::Kind::WriteFailed, "No space left on device");
+    if (fs::path(path).filename() == fileName_)
+      throw DiskError(DiskError::Kind::WriteFailed, "No space left on device");
     return PosixDisk::writeNew(path, bytes, flush);
   }
 
@@ -49,7 +50,8 @@ class ExportFiles : public ::testing::Test {
 };
 
 TEST_F(ExportFiles, WritesEachFileAsGivenIntoANewFolder) {
-  const std::string folder = files.exportWrite("farm data", {{"animals.csv", "tag\nA1\n"}, {"README.txt", "Velmora 0.3.0"}});
+  const std::string folder =
+      files.exportWrite("farm data", {{"animals.csv", "tag\nA1\n"}, {"README.txt", "Velmora 0.3.0"}});
   EXPECT_EQ(folder, exports() + "/farm data");
   std::ifstream in(folder + "/animals.csv");
   std::stringstream s;
@@ -63,11 +65,17 @@ TEST_F(ExportFiles, RefusalsBeforeAnythingIsWritten) {
   for (int i = 0; i < 65; ++i) many.push_back({"t" + std::to_string(i) + ".csv", "x"});
   EXPECT_EQ(refusal([&] { files.exportWrite("farm data", many); }), "Too many files (65; at most 64).");
   EXPECT_EQ(refusal([&] { files.exportWrite("farm data", {}); }), "There are no files to save.");
-  EXPECT_EQ(refusal([&] { files.exportWrite("farm data", {{"Milk.csv", "a"}, {"milk.CSV", "b"}}); }),
+  EXPECT_EQ(refusal([&] {
+              files.exportWrite("farm data", {{"Milk.csv", "a"}, {"milk.CSV", "b"}});
+            }),
             "The file name \"milk.CSV\" is used twice.");
-  EXPECT_EQ(refusal([&] { files.exportWrite("farm data", {{"a.csv", "a"}, {"farm.json", "b"}}); }),
+  EXPECT_EQ(refusal([&] {
+              files.exportWrite("farm data", {{"a.csv", "a"}, {"farm.json", "b"}});
+            }),
             "The file name \"farm.json\" must end in .csv or .txt.");
-  EXPECT_EQ(refusal([&] { files.exportWrite("../farm", {{"a.csv", "a"}}); }),
+  EXPECT_EQ(refusal([&] {
+              files.exportWrite("../farm", {{"a.csv", "a"}});
+            }),
             "The folder name \"../farm\" has a character that is not allowed (only letters, digits, space, . _ -).");
   EXPECT_FALSE(fs::exists(exports()));
 }

@@ -73,8 +73,8 @@ const std::string kBackupEnding = ".json.gz";
 
 // The stamp between prefix and ending; none when the name is not shaped so.
 std::optional<std::vector<std::string>> backupStamp(const std::string& name) {
-  if (name.size() <= kBackupPrefix.size() + kBackupEnding.size() || name.compare(0, kBackupPrefix.size(), kBackupPrefix) != 0 ||
-      !endsWith(name, kBackupEnding))
+  if (name.size() <= kBackupPrefix.size() + kBackupEnding.size() ||
+      name.compare(0, kBackupPrefix.size(), kBackupPrefix) != 0 || !endsWith(name, kBackupEnding))
     return std::nullopt;
   auto parts = split(name.substr(kBackupPrefix.size(), name.size() - kBackupPrefix.size() - kBackupEnding.size()), '-');
   if (parts.size() != 4 && parts.size() != 5) return std::nullopt;

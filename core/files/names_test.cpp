@@ -18,17 +18,29 @@ TEST(GeneralNameRules, AcceptOnlyNamesThatStayInTheirFolder) {
       {"", "The file name is empty."},
       {std::string(101, 'a'), "The file name is longer than 100 characters."},
       // 101 characters of two bytes each: counted as characters, not bytes.
-      {[] { std::string s; for (int i = 0; i < 101; ++i) s += "\xC3\xA9"; return s; }(),
+      {[] {
+         std::string s;
+         for (int i = 0; i < 101; ++i) s += "\xC3\xA9";
+         return s;
+       }(),
        "The file name is longer than 100 characters."},
-      {"../milk.csv", "The file name \"../milk.csv\" has a character that is not allowed (only letters, digits, space, . _ -)."},
-      {"a/b.csv", "The file name \"a/b.csv\" has a character that is not allowed (only letters, digits, space, . _ -)."},
-      {"a\\b.csv", "The file name \"a\\b.csv\" has a character that is not allowed (only letters, digits, space, . _ -)."},
-      {"/etc/passwd", "The file name \"/etc/passwd\" has a character that is not allowed (only letters, digits, space, . _ -)."},
-      {"C:milk.csv", "The file name \"C:milk.csv\" has a character that is not allowed (only letters, digits, space, . _ -)."},
-      {"milk\n.csv", "The file name \"milk\n.csv\" has a character that is not allowed (only letters, digits, space, . _ -)."},
-      {std::string("milk\0.csv", 9), "The file name \"" + std::string("milk\0.csv", 9) +
-                                         "\" has a character that is not allowed (only letters, digits, space, . _ -)."},
-      {"caf\xC3\xA9.csv", "The file name \"caf\xC3\xA9.csv\" has a character that is not allowed (only letters, digits, space, . _ -)."},
+      {"../milk.csv",
+       "The file name \"../milk.csv\" has a character that is not allowed (only letters, digits, space, . _ -)."},
+      {"a/b.csv",
+       "The file name \"a/b.csv\" has a character that is not allowed (only letters, digits, space, . _ -)."},
+      {"a\\b.csv",
+       "The file name \"a\\b.csv\" has a character that is not allowed (only letters, digits, space, . _ -)."},
+      {"/etc/passwd",
+       "The file name \"/etc/passwd\" has a character that is not allowed (only letters, digits, space, . _ -)."},
+      {"C:milk.csv",
+       "The file name \"C:milk.csv\" has a character that is not allowed (only letters, digits, space, . _ -)."},
+      {"milk\n.csv",
+       "The file name \"milk\n.csv\" has a character that is not allowed (only letters, digits, space, . _ -)."},
+      {std::string("milk\0.csv", 9),
+       "The file name \"" + std::string("milk\0.csv", 9) +
+           "\" has a character that is not allowed (only letters, digits, space, . _ -)."},
+      {"caf\xC3\xA9.csv",
+       "The file name \"caf\xC3\xA9.csv\" has a character that is not allowed (only letters, digits, space, . _ -)."},
       {"milk..csv", "The file name \"milk..csv\" is not allowed."},
       {"..", "The file name \"..\" is not allowed."},
       {".", "The file name \".\" must not start or end with a dot or a space."},
@@ -57,18 +69,27 @@ TEST(BackupNameRules, AcceptTheStampAndNumbersTwoToNinetyNine) {
       {"velmora-backup-2025-12-13-0930-99.json.gz", std::nullopt},
       // Only digits are checked, not the date.
       {"velmora-backup-9999-99-99-9999.json.gz", std::nullopt},
-      {"velmora-backup-2025-12-13-0930-1.json.gz", "\"velmora-backup-2025-12-13-0930-1.json.gz\" is not the name of a Velmora backup."},
-      {"velmora-backup-2025-12-13-0930-07.json.gz", "\"velmora-backup-2025-12-13-0930-07.json.gz\" is not the name of a Velmora backup."},
-      {"velmora-backup-2025-12-13-0930-100.json.gz", "\"velmora-backup-2025-12-13-0930-100.json.gz\" is not the name of a Velmora backup."},
-      {"velmora-backup-2025-12-13-930.json.gz", "\"velmora-backup-2025-12-13-930.json.gz\" is not the name of a Velmora backup."},
-      {"velmora-backup-2025-12-1a-0930.json.gz", "\"velmora-backup-2025-12-1a-0930.json.gz\" is not the name of a Velmora backup."},
-      {"velmora-backup-2025-12-13-0930.json", "\"velmora-backup-2025-12-13-0930.json\" is not the name of a Velmora backup."},
-      {"velmora-backup-2025-12-13.json.gz", "\"velmora-backup-2025-12-13.json.gz\" is not the name of a Velmora backup."},
+      {"velmora-backup-2025-12-13-0930-1.json.gz",
+       "\"velmora-backup-2025-12-13-0930-1.json.gz\" is not the name of a Velmora backup."},
+      {"velmora-backup-2025-12-13-0930-07.json.gz",
+       "\"velmora-backup-2025-12-13-0930-07.json.gz\" is not the name of a Velmora backup."},
+      {"velmora-backup-2025-12-13-0930-100.json.gz",
+       "\"velmora-backup-2025-12-13-0930-100.json.gz\" is not the name of a Velmora backup."},
+      {"velmora-backup-2025-12-13-930.json.gz",
+       "\"velmora-backup-2025-12-13-930.json.gz\" is not the name of a Velmora backup."},
+      {"velmora-backup-2025-12-1a-0930.json.gz",
+       "\"velmora-backup-2025-12-1a-0930.json.gz\" is not the name of a Velmora backup."},
+      {"velmora-backup-2025-12-13-0930.json",
+       "\"velmora-backup-2025-12-13-0930.json\" is not the name of a Velmora backup."},
+      {"velmora-backup-2025-12-13.json.gz",
+       "\"velmora-backup-2025-12-13.json.gz\" is not the name of a Velmora backup."},
       {"notes.txt", "\"notes.txt\" is not the name of a Velmora backup."},
       // The general rules come first.
       {"CON.json.gz", "The backup name \"CON.json.gz\" is a reserved name."},
-      {"velmora-backup-2025-12-13-0930..json.gz", "The backup name \"velmora-backup-2025-12-13-0930..json.gz\" is not allowed."},
-      {" velmora-backup-2025-12-13-0930.json.gz", "The backup name \" velmora-backup-2025-12-13-0930.json.gz\" must not start or end with a dot or a space."},
+      {"velmora-backup-2025-12-13-0930..json.gz",
+       "The backup name \"velmora-backup-2025-12-13-0930..json.gz\" is not allowed."},
+      {" velmora-backup-2025-12-13-0930.json.gz",
+       "The backup name \" velmora-backup-2025-12-13-0930.json.gz\" must not start or end with a dot or a space."},
   };
   for (const auto& c : cases) EXPECT_EQ(backupNameProblem(c.name), c.problem) << "name: " << c.name;
 }
@@ -96,8 +117,10 @@ TEST(NumberedNames, ReplaceABackupNumberInsteadOfAddingOne) {
   const std::string first = "velmora-backup-2025-12-13-0930.json.gz";
   EXPECT_EQ(numberedBackupName(first, 1), first);
   EXPECT_EQ(numberedBackupName(first, 2), "velmora-backup-2025-12-13-0930-2.json.gz");
-  EXPECT_EQ(numberedBackupName("velmora-backup-2025-12-13-0930-2.json.gz", 3), "velmora-backup-2025-12-13-0930-3.json.gz");
-  EXPECT_EQ(numberedBackupName("velmora-backup-2025-12-13-0930-2.json.gz", 99), "velmora-backup-2025-12-13-0930-99.json.gz");
+  EXPECT_EQ(numberedBackupName("velmora-backup-2025-12-13-0930-2.json.gz", 3),
+            "velmora-backup-2025-12-13-0930-3.json.gz");
+  EXPECT_EQ(numberedBackupName("velmora-backup-2025-12-13-0930-2.json.gz", 99),
+            "velmora-backup-2025-12-13-0930-99.json.gz");
 }
 
 TEST(NumberedNames, PutTheReportNumberBeforeTheLastDot) {

@@ -23,7 +23,8 @@ std::string writeNumbered(Disk& disk, const std::string& folder, const std::stri
       // Flushed for reports too: a report is as much the person's as a backup.
       if (disk.writeNew(path, bytes, true)) return path;
     } catch (const DiskError& e) {
-      const char* what = e.kind() == DiskError::Kind::WriteFailed ? " could not be written: " : " could not be created: ";
+      const char* what =
+          e.kind() == DiskError::Kind::WriteFailed ? " could not be written: " : " could not be created: ";
       throw FileError("The file " + path + what + e.what());
     }
   }

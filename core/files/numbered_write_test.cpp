@@ -37,8 +37,9 @@ TEST(NumberedWrite, NeverReplacesAFileAndNeverNumbersTwice) {
             "velmora-backup-2025-12-13-0930-2.json.gz");
   EXPECT_EQ(fileName(writeNumbered(disk, folder, name, "three", NumberedKind::Backup)),
             "velmora-backup-2025-12-13-0930-3.json.gz");
-  EXPECT_EQ(fileName(writeNumbered(disk, folder, "velmora-backup-2025-12-13-0930-2.json.gz", "four", NumberedKind::Backup)),
-            "velmora-backup-2025-12-13-0930-4.json.gz");
+  EXPECT_EQ(
+      fileName(writeNumbered(disk, folder, "velmora-backup-2025-12-13-0930-2.json.gz", "four", NumberedKind::Backup)),
+      "velmora-backup-2025-12-13-0930-4.json.gz");
   EXPECT_EQ(contents(folder + "/" + name), "one");
   EXPECT_EQ(contents(folder + "/velmora-backup-2025-12-13-0930-2.json.gz"), "two");
 }
@@ -88,7 +89,8 @@ TEST(NumberedWrite, SaysWhichFolderCouldNotBeMade) {
     writeNumbered(disk, dir.file("taken"), "milk.csv", "x", NumberedKind::Report);
     FAIL() << "writing under a file was not refused";
   } catch (const FileError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("The folder " + dir.file("taken") + " could not be made: ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("The folder " + dir.file("taken") + " could not be made: ", 0), 0u)
+        << e.what();
   }
 }
 

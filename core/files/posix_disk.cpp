@@ -58,8 +58,10 @@ bool PosixDisk::writeNew(const std::string& path, std::string_view bytes, bool f
     throw DiskError(Kind::CreateFailed, reason(errno));
   }
   int err = 0;
-  if (!writeAll(f.fd, bytes)) err = errno ? errno : EIO;
-  else if (flush && ::fsync(f.fd) != 0) err = errno;
+  if (!writeAll(f.fd, bytes))
+    err = errno ? errno : EIO;
+  else if (flush && ::fsync(f.fd) != 0)
+    err = errno;
   // Durable pages are dropped from the cache, so that reading the file
   // back (the copy's check) asks the medium instead of memory.
   if (err == 0 && flush) ::posix_fadvise(f.fd, 0, 0, POSIX_FADV_DONTNEED);
