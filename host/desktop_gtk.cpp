@@ -98,6 +98,19 @@ WebKitWebView* makeWebView(Core& core, Commands& commands, bool selfTest) {
   return view;
 }
 
+// The self-test writes a farm and files: it runs only where it cannot
+// touch a person's own, in a data folder it makes itself and a Documents
+// folder without Velmora's folders.
+bool selfTestPlaceIsFresh(const DesktopOptions& o, Platform& platform) {
+  if (o.dataDir.empty() || g_file_test(o.dataDir.c_str(), G_FILE_TEST_EXISTS)) return false;
+  std::string why;
+  const auto documents = platform.documentsFolder(why);
+  if (!documents) return false;
+  for (const char* folder : {files::kBackupsFolderName, files::kReportsFolderName, files::kExportsFolderName})
+    if (g_file_test((*documents + "/" + folder).c_str(), G_FILE_TEST_EXISTS)) return false;
+  return true;
+}
+
 }  // namespace
 
 int runDesktop(int argc, char** argv) {
@@ -120,8 +133,12 @@ int runDesktop(int argc, char** argv) {
     return 2;
   }
 
-  Core core(CoreOptions{options.dataDir});
   GtkPlatform platform;
+  if (options.selfTest && !selfTestPlaceIsFresh(options, platform)) {
+    std::cerr << "velmora: the self-test runs only with a new --data folder and no Velmora folders under Documents.\n";
+    return 2;
+  }
+  Core core(CoreOptions{options.dataDir});
   files::FileService files(platform);
   Commands commands(description->identity, platform, files);
 
