@@ -23,14 +23,14 @@ describe('switching between English and Urdu', () => {
     const { page } = app;
     await page.getByRole('heading', { level: 1, name: 'Green Acres' }).waitFor();
     assert.deepEqual(await documentLanguage(page), { lang: 'en', dir: 'ltr' });
-    assert.deepEqual(await navLabels(page), ['Home', 'Settings', 'About']);
+    assert.deepEqual(await navLabels(page), ['Home', 'Team', 'Settings', 'About']);
     const ltrBox = await page.locator('.sidebar').boundingBox();
     assert.equal(ltrBox.x, 0);
     await screenshot(page, 'home-en');
 
     await page.locator('.sidebar-foot').getByText('اردو').click();
     assert.deepEqual(await documentLanguage(page), { lang: 'ur', dir: 'rtl' });
-    assert.deepEqual(await navLabels(page), ['ہوم', 'ترتیبات', 'تعارف']);
+    assert.deepEqual(await navLabels(page), ['ہوم', 'ٹیم', 'ترتیبات', 'تعارف']);
     assert.deepEqual(await page.locator('.sidebar .nav-heading').allTextContents(), ['فارم', 'اکاؤنٹ']);
 
     const viewport = page.viewportSize();
@@ -61,7 +61,7 @@ describe('switching between English and Urdu', () => {
 
     await page.locator('.sidebar-foot').getByText('English').click();
     assert.deepEqual(await documentLanguage(page), { lang: 'en', dir: 'ltr' });
-    assert.deepEqual(await navLabels(page), ['Home', 'Settings', 'About']);
+    assert.deepEqual(await navLabels(page), ['Home', 'Team', 'Settings', 'About']);
     assert.equal((await page.locator('.sidebar').boundingBox()).x, 0);
   });
 
