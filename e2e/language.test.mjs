@@ -24,6 +24,12 @@ describe('switching between English and Urdu', () => {
     await page.getByRole('heading', { level: 1, name: 'Green Acres' }).waitFor();
     assert.deepEqual(await documentLanguage(page), { lang: 'en', dir: 'ltr' });
     assert.deepEqual(await navLabels(page), ['Home', 'Team', 'Settings', 'About']);
+    // An English page never fetches the Urdu font, not even for the switch's "اردو".
+    const englishFaces = await page.evaluate(async () => {
+      await document.fonts.ready;
+      return [...document.fonts].filter((f) => f.family.replace(/"/g, '') === 'Noto Nastaliq Urdu').map((f) => f.status);
+    });
+    assert.deepEqual(englishFaces, ['unloaded', 'unloaded']);
     const ltrBox = await page.locator('.sidebar').boundingBox();
     assert.equal(ltrBox.x, 0);
     await screenshot(page, 'home-en');
