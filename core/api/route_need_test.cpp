@@ -94,21 +94,51 @@ TEST(RouteNeeds, EveryRouteAgainstEveryJob) {
   }
 }
 
+// The need GET /api/feed-store states: its section, then the feed store's
+// view ability.
 TEST(RouteNeeds, SectionOffIsOffForTheOwnerToo) {
   TestFarm f;
+  const Need feedStore = needAbility(Domain::FeedStore, Ability::View, Section::FeedStore);
   const Actor owner = actorFor("owner", f.farm.farmId);
-  for (const Route& route : velmora::routeTable()) {
-    if (!route.need.section) continue;
-    f.db->read([&](db::Sql& sql) {
-      try {
-        checkNeed(route.need, owner, sql);
-        ADD_FAILURE() << route.path << " open with its section off";
-      } catch (const ApiError& e) {
-        EXPECT_EQ(e.status(), 404);
-        EXPECT_EQ(e.body()["code"], "section_off");
-      }
-    });
-  }
+  f.db->read([&](db::Sql& sql) {
+    try {
+      checkNeed(feedStore, owner, sql);
+      ADD_FAILURE() << "open with its section off";
+    } catch (const ApiError& e) {
+      EXPECT_EQ(e.status(), 404);
+      EXPECT_EQ(e.body(), (json{{"error", "This section is not turned on for this farm. Ask the owner or a manager to "
+                                          "turn it on in Settings."},
+                                 {"code", "section_off"}}));
+    }
+  });
+  f.db->write([&](db::Sql& sql) { sql.run("UPDATE farms SET sections = '{\"feed_store\":true}'"); });
+  f.db->read([&](db::Sql& sql) {
+    EXPECT_NO_THROW(checkNeed(feedStore, owner, sql));
+    EXPECT_THROW(checkNeed(feedStore, actorFor("milker", f.farm.farmId), sql), ApiError);
+  });
+}
+
+// The need the animal list states: any of herd, milk or health at view,
+// refused with the herd/view words.
+TEST(RouteNeeds, AnyOfSeveralAreas) {
+  TestFarm f;
+  const Need animals = needAnyOf({{Area::Herd, Level::View}, {Area::Milk, Level::View}, {Area::Health, Level::View}});
+  auto only = [&](Area area) {
+    Access a;
+    a[area] = Level::View;
+    if (area == Area::Finance) a.money = true;
+    return Actor{"u", f.farm.farmId, "worker", a};
+  };
+  f.db->read([&](db::Sql& sql) {
+    EXPECT_NO_THROW(checkNeed(animals, actorFor("milker", f.farm.farmId), sql));
+    EXPECT_NO_THROW(checkNeed(animals, only(Area::Health), sql));
+    try {
+      checkNeed(animals, only(Area::Finance), sql);
+      ADD_FAILURE() << "finance alone lists animals";
+    } catch (const ApiError& e) {
+      EXPECT_EQ(e.body()["error"], "You do not have access to Herd & animals. Ask the farm owner.");
+    }
+  });
 }
 
 TEST(RouteNeeds, SignedOutEveryRouteAnswers401) {

@@ -105,10 +105,13 @@ api::Response ownerLogin(Core& core, const api::Request& request) {
   core.database()->write([&](db::Sql& sql) {
     const api::Actor actor = core.people().current(sql);
     auto f = farm::FarmService(sql, core.clock(), core.ids()).thisPcFarm();
-    // Only the device owner of a farm without logins reaches here as the
-    // owner; anyone else is not the farm's owner member.
+    team::LoginService logins(sql, core.clock(), core.ids());
+    // Staff logins exist only once the owner has one, so whoever is signed
+    // in then meets this refusal; without logins the actor is the device
+    // owner, and only they may set it.
+    if (f && logins.byUserId(f->farmId, f->userId)) throw api::apiError(409, "conflict", "The owner already has a login.");
     if (!f || actor.userId != f->userId) throw api::forbidden("This computer\u2019s owner is not on its farm.");
-    owner = team::LoginService(sql, core.clock(), core.ids()).setOwnerLogin(*f, input);
+    owner = logins.setOwnerLogin(*f, input);
   });
   core.people().signInAs(*owner);
   return jsonResponse(200, json{{"person", team::toJson(*owner)}});
