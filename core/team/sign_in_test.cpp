@@ -147,3 +147,23 @@ TEST(OwnerLogin, RefusalsInTurn) {
 
 }  // namespace
 }  // namespace velmora::team
+
+namespace velmora::team {
+namespace {
+
+TEST(Throttle, ForgetsLoginIdsWhoseFailuresAgedOut) {
+  FixedClock clock(testing::kStart);
+  SignInThrottle throttle(clock);
+  throttle.recordFailure("a");
+  throttle.recordFailure("b");
+  clock.advance(kThrottleWindowMs + 1);
+  throttle.recordFailure("c");
+  EXPECT_EQ(throttle.tracked(), 1u);
+  for (int i = 0; i < 5; ++i) throttle.recordFailure("c");
+  clock.advance(kThrottleWindowMs + 1);
+  throttle.recordFailure("d");
+  EXPECT_EQ(throttle.tracked(), 1u) << "a block that ended is forgotten too";
+}
+
+}  // namespace
+}  // namespace velmora::team

@@ -11,6 +11,12 @@ bool SignInThrottle::blocked(const std::string& loginId) {
 void SignInThrottle::recordFailure(const std::string& loginId) {
   std::lock_guard guard(lock_);
   const Millis now = clock_.nowMillis();
+  // Anyone can type any login ID: forget those whose failures have all
+  // aged out, so the map stays as small as the recent tries.
+  std::erase_if(tries_, [&](const auto& entry) {
+    const Tries& t = entry.second;
+    return now >= t.blockedUntil && (t.failures.empty() || now - t.failures.back() > kThrottleWindowMs);
+  });
   Tries& t = tries_[loginId];
   t.failures.push_back(now);
   while (!t.failures.empty() && now - t.failures.front() > kThrottleWindowMs) t.failures.pop_front();
@@ -18,6 +24,11 @@ void SignInThrottle::recordFailure(const std::string& loginId) {
     t.blockedUntil = now + kThrottleBlockMs;
     t.failures.clear();
   }
+}
+
+std::size_t SignInThrottle::tracked() {
+  std::lock_guard guard(lock_);
+  return tries_.size();
 }
 
 void SignInThrottle::recordSuccess(const std::string& loginId) {

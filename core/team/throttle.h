@@ -21,6 +21,8 @@ class SignInThrottle {
   bool blocked(const std::string& loginId);
   void recordFailure(const std::string& loginId);
   void recordSuccess(const std::string& loginId);
+  // Login IDs with failures still counted or a block still running.
+  std::size_t tracked();
 
  private:
   struct Tries {
