@@ -57,15 +57,15 @@ export function Team() {
   return (
     <div class="page">
       {header(team.members.length)}
+      {note && (
+        <p class="success team-note" role="status">
+          {note}
+        </p>
+      )}
       <div class="cards">
-        {note && (
-          <p class="success" role="status">
-            {note}
-          </p>
-        )}
         {!loginsExist && <SetLoginCard onDone={(text) => setNote(text)} />}
         {loginsExist && team.can_manage && <AddSomeoneCard feedStoreOn={feedStoreOn} onAdded={() => void reload()} />}
-        <Card title="Members">
+        <Card title="Members" class="members-card">
           <ul class="members">
             {team.members.map((m) => (
               <MemberRow
