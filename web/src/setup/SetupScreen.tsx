@@ -2,9 +2,11 @@ import { useEffect, useState } from 'preact/hooks';
 import type { Country } from '../api/app';
 import { createFarm } from '../api/app';
 import { messageOf } from '../api/client';
-import { findCountry, loadCountries, pcTimeZone, startingChoice, zoneFor, zoneLabel } from './countries';
-import { Field } from '../ui/Field';
+import { findCountry, loadCountries, pcTimeZone, startingChoice, zoneFor } from './countries';
+import { OwnerLoginFields } from '../team/OwnerLoginFields';
+import { ErrorText, Field, TextField } from '../ui/Field';
 import { newFarmRequest, type NewFarmForm } from './newFarm';
+import { ZoneSelect } from './ZoneSelect';
 
 type Mode = 'new' | 'join' | 'restore';
 
@@ -60,9 +62,7 @@ function NewFarmCard({ onCreated }: { onCreated: () => void }) {
   return (
     <form class="card setup-card" onSubmit={submit} noValidate>
       <h2 class="card-title">Your farm</h2>
-      <Field label="Farm name">
-        <input name="name" value={form.name} maxLength={120} autoComplete="off" onInput={(e) => set({ name: e.currentTarget.value })} />
-      </Field>
+      <TextField label="Farm name" name="name" value={form.name} maxLength={120} autoComplete="off" onValue={(name) => set({ name })} />
       <Field label="Country">
         <select
           name="country"
@@ -82,19 +82,9 @@ function NewFarmCard({ onCreated }: { onCreated: () => void }) {
         </select>
       </Field>
       <Field label="Time zone">
-        <select name="timezone" value={form.timezone} disabled={!country || country.zones.length === 0} onChange={(e) => set({ timezone: e.currentTarget.value })}>
-          {!country || country.zones.length === 0 ? (
-            <option value={form.timezone}>Choose the country first</option>
-          ) : (
-            country.zones.map((z) => (
-              <option key={z.name} value={z.name}>
-                {zoneLabel(z)}
-              </option>
-            ))
-          )}
-        </select>
+        <ZoneSelect zones={country?.zones ?? []} value={form.timezone} onValue={(timezone) => set({ timezone })} />
       </Field>
-      {listError && <p class="error" role="alert">{listError}</p>}
+      <ErrorText text={listError} />
       <p class="muted">
         The country sets how dates in import files are read, and the time zone when the farm's day starts. Everything you record stays on
         this computer. Nothing is sent anywhere.
@@ -105,36 +95,14 @@ function NewFarmCard({ onCreated }: { onCreated: () => void }) {
           If other people use this computer, set your login now: then it asks who is using it, and each person sees only their own work. You
           can also do this later on the Team page.
         </p>
-        <Field label="Your name">
-          <input name="ownerName" value={form.ownerName} autoComplete="name" onInput={(e) => set({ ownerName: e.currentTarget.value })} />
-        </Field>
-        <Field label="Login ID">
-          <input name="loginId" value={form.loginId} autoComplete="username" onInput={(e) => set({ loginId: e.currentTarget.value })} />
-        </Field>
-        <Field label="Password">
-          <input
-            name="password"
-            type="password"
-            value={form.password}
-            autoComplete="new-password"
-            onInput={(e) => set({ password: e.currentTarget.value })}
-          />
-        </Field>
-        <Field label="Password again">
-          <input
-            name="passwordAgain"
-            type="password"
-            value={form.passwordAgain}
-            autoComplete="new-password"
-            onInput={(e) => set({ passwordAgain: e.currentTarget.value })}
-          />
-        </Field>
+        <OwnerLoginFields
+          value={form}
+          onChange={set}
+          names={{ ownerName: 'ownerName', loginId: 'loginId', password: 'password', passwordAgain: 'passwordAgain' }}
+          autoComplete
+        />
       </fieldset>
-      {error && (
-        <p class="error" role="alert">
-          {error}
-        </p>
-      )}
+      <ErrorText text={error} />
       <div class="actions">
         <button type="submit" class="primary" disabled={busy}>
           {busy ? 'Creating the farm…' : 'Create the farm'}
@@ -163,11 +131,7 @@ function JoinCard() {
       <Field label="Device key">
         <input name="deviceKey" autoComplete="off" />
       </Field>
-      {message && (
-        <p class="error" role="alert">
-          {message}
-        </p>
-      )}
+      <ErrorText text={message} />
       <div class="actions">
         <button type="submit" class="primary">
           Join
@@ -189,11 +153,7 @@ function RestoreCard() {
       <Field label="Choose a backup file (from a USB stick)" hint="The files are called velmora-backup-…json.gz, in the folder Velmora backups.">
         <input type="file" accept=".gz" onChange={() => setMessage(NOT_READY_RESTORE)} />
       </Field>
-      {message && (
-        <p class="error" role="alert">
-          {message}
-        </p>
-      )}
+      <ErrorText text={message} />
       <div class="actions">
         <button type="button" class="primary" disabled>
           Restore this farm

@@ -4,8 +4,9 @@ import { ApiError, messageOf } from '../api/client';
 import { getFarm, getSections, saveFarm, setSection, type FarmDetails, type FarmSections, type SectionKey } from '../api/farm';
 import { t } from '../i18n/locale';
 import { LanguageSwitch } from '../i18n/LanguageSwitch';
-import { findCountry, loadCountries, zoneFor, zoneLabel, zoneOptions } from '../setup/countries';
-import { Field } from '../ui/Field';
+import { findCountry, loadCountries, zoneFor, zoneOptions } from '../setup/countries';
+import { ZoneSelect } from '../setup/ZoneSelect';
+import { Field, Note, TextField, type NoteText } from '../ui/Field';
 import { Card, PageHeader } from './Page';
 import { reloadFarm, SECTIONS_CHANGED, status } from './startup';
 import { ThemeSwitch } from './ThemeSwitch';
@@ -26,7 +27,7 @@ function FarmSettingsCard() {
   const [country, setCountry] = useState('');
   const [timezone, setTimezone] = useState('');
   const [saving, setSaving] = useState(false);
-  const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
+  const [note, setNote] = useState<NoteText>(null);
 
   useEffect(() => {
     Promise.all([getFarm(), loadCountries()]).then(
@@ -79,9 +80,7 @@ function FarmSettingsCard() {
       {!isOwner && <p class="muted">Only the farm owner can change these.</p>}
       <form onSubmit={save} noValidate>
         <fieldset disabled={!isOwner} class="plain">
-          <Field label="Farm Name">
-            <input name="farmName" value={name} maxLength={100} onInput={(e) => setName(e.currentTarget.value)} />
-          </Field>
+          <TextField label="Farm Name" name="farmName" value={name} maxLength={100} onValue={setName} />
           <Field label="Country">
             <select
               name="country"
@@ -101,23 +100,9 @@ function FarmSettingsCard() {
             </select>
           </Field>
           <Field label="Timezone">
-            <select name="timezone" value={timezone} disabled={zones.length === 0} onChange={(e) => setTimezone(e.currentTarget.value)}>
-              {zones.length === 0 ? (
-                <option value={timezone}>Choose the country first</option>
-              ) : (
-                zones.map((z) => (
-                  <option key={z.name} value={z.name}>
-                    {zoneLabel(z)}
-                  </option>
-                ))
-              )}
-            </select>
+            <ZoneSelect zones={zones} value={timezone} onValue={setTimezone} />
           </Field>
-          {note && (
-            <p class={note.ok ? 'success' : 'error'} role={note.ok ? 'status' : 'alert'}>
-              {note.text}
-            </p>
-          )}
+          <Note note={note} />
           <div class="actions">
             <button type="submit" class="primary" disabled={saving}>
               {saving ? 'Saving...' : 'Save Settings'}
@@ -137,7 +122,7 @@ const SECTION_ROWS: { key: SectionKey; label: string; hint: string }[] = [
 function SectionsCard() {
   const [state, setState] = useState<{ sections: FarmSections; canChange: boolean } | null>(null);
   const [busy, setBusy] = useState(false);
-  const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
+  const [note, setNote] = useState<NoteText>(null);
 
   useEffect(() => {
     getSections().then(setState, () => setState({ sections: { feed_store: false, tmr: false }, canChange: false }));
@@ -188,11 +173,7 @@ function SectionsCard() {
           </li>
         ))}
       </ul>
-      {note && (
-        <p class={note.ok ? 'success' : 'error'} role={note.ok ? 'status' : 'alert'}>
-          {note.text}
-        </p>
-      )}
+      <Note note={note} />
     </Card>
   );
 }
@@ -202,7 +183,7 @@ function ChangePassword({ loginId }: { loginId: string }) {
   const [next, setNext] = useState('');
   const [again, setAgain] = useState('');
   const [busy, setBusy] = useState(false);
-  const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
+  const [note, setNote] = useState<NoteText>(null);
 
   const submit = async (e: Event) => {
     e.preventDefault();
@@ -228,20 +209,10 @@ function ChangePassword({ loginId }: { loginId: string }) {
   return (
     <Card title="Change password" description={`Signed in as ${loginId}.`}>
       <form onSubmit={submit} noValidate>
-        <Field label="Current password">
-          <input type="password" autoComplete="current-password" value={current} onInput={(e) => setCurrent(e.currentTarget.value)} />
-        </Field>
-        <Field label="New password">
-          <input type="password" autoComplete="new-password" value={next} onInput={(e) => setNext(e.currentTarget.value)} />
-        </Field>
-        <Field label="New password again">
-          <input type="password" autoComplete="new-password" value={again} onInput={(e) => setAgain(e.currentTarget.value)} />
-        </Field>
-        {note && (
-          <p class={note.ok ? 'success' : 'error'} role={note.ok ? 'status' : 'alert'}>
-            {note.text}
-          </p>
-        )}
+        <TextField label="Current password" type="password" autoComplete="current-password" value={current} onValue={setCurrent} />
+        <TextField label="New password" type="password" autoComplete="new-password" value={next} onValue={setNext} />
+        <TextField label="New password again" type="password" autoComplete="new-password" value={again} onValue={setAgain} />
+        <Note note={note} />
         <div class="actions">
           <button type="submit" class="primary" disabled={busy}>
             Change password

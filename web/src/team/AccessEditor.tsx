@@ -1,6 +1,7 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import type { Level } from '../shell/gate';
+import { Field, Note, type NoteText } from '../ui/Field';
 import { findJob, LEVEL_LABEL, LEVELS_EXPLAINED, normalizeAccess, offeredAreas, offeredJobs, sameAccess, type Access } from './access';
 import { changeAccess, type Member } from './teamApi';
 
@@ -14,7 +15,7 @@ export function AccessEditor({ member, feedStoreOn, onSaved }: { member: Member;
   const [access, setAccess] = useState<Access>(member.access);
   const [jobChosen, setJobChosen] = useState(false);
   const [busy, setBusy] = useState(false);
-  const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
+  const [note, setNote] = useState<NoteText>(null);
 
   const jobs = offeredJobs(feedStoreOn, member.template);
   const chosen = findJob(job);
@@ -49,8 +50,7 @@ export function AccessEditor({ member, feedStoreOn, onSaved }: { member: Member;
   const financeOn = access.finance !== 'none';
   return (
     <form class="access-editor" onSubmit={save} noValidate>
-      <label class="field">
-        <span class="field-label">Job</span>
+      <Field label="Job" hint={hint}>
         <select name="job" value={job} onChange={(e) => pickJob(e.currentTarget.value)}>
           {member.template === null && <option value={CUSTOM}>Custom</option>}
           {jobs.map((j) => (
@@ -59,13 +59,11 @@ export function AccessEditor({ member, feedStoreOn, onSaved }: { member: Member;
             </option>
           ))}
         </select>
-        <span class="field-hint">{hint}</span>
-      </label>
+      </Field>
       <fieldset class="plain">
         <legend>What they can open and do</legend>
         {offeredAreas(feedStoreOn).map((a) => (
-          <label class="field" key={a.key}>
-            <span class="field-label">{a.label}</span>
+          <Field key={a.key} label={a.label} hint={a.hint}>
             <select name={`level-${a.key}`} value={access[a.key]} onChange={(e) => setLevel(a.key, e.currentTarget.value as Level)}>
               {a.levels.map((l) => (
                 <option key={l} value={l}>
@@ -73,8 +71,7 @@ export function AccessEditor({ member, feedStoreOn, onSaved }: { member: Member;
                 </option>
               ))}
             </select>
-            <span class="field-hint">{a.hint}</span>
-          </label>
+          </Field>
         ))}
         <label class="switch-row">
           <input type="checkbox" name="money" checked={access.money} disabled={financeOn} onChange={(e) => setMoney(e.currentTarget.checked)} />
@@ -83,11 +80,7 @@ export function AccessEditor({ member, feedStoreOn, onSaved }: { member: Member;
         </label>
       </fieldset>
       <p class="muted">{LEVELS_EXPLAINED}</p>
-      {note && (
-        <p class={note.ok ? 'success' : 'error'} role={note.ok ? 'status' : 'alert'}>
-          {note.text}
-        </p>
-      )}
+      <Note note={note} />
       <div class="actions">
         <button type="submit" class="primary" disabled={busy}>
           Save access

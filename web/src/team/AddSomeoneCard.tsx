@@ -1,8 +1,9 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { Card } from '../shell/Page';
-import { Field } from '../ui/Field';
+import { ErrorText, Field, TextField } from '../ui/Field';
 import { normalizeLoginId, offeredJobs, findJob } from './access';
+import { GivenPasswordField, GIVEN_PASSWORD_MIN } from './GivenPasswordField';
 import { handOverText, SIGN_IN_AT, whatsAppLink } from './handOver';
 import { addStaff } from './teamApi';
 
@@ -63,7 +64,7 @@ export function AddSomeoneCard({ feedStoreOn, onAdded }: { feedStoreOn: boolean;
     loginId !== '' && normalized !== loginId
       ? `They will sign in with: ${normalized}`
       : 'Their mobile number works well. Letters and digits only.';
-  const ready = name.trim() !== '' && loginId.trim() !== '' && password.length >= 6;
+  const ready = name.trim() !== '' && loginId.trim() !== '' && password.length >= GIVEN_PASSWORD_MIN;
 
   const submit = async (e: Event) => {
     e.preventDefault();
@@ -89,9 +90,7 @@ export function AddSomeoneCard({ feedStoreOn, onAdded }: { feedStoreOn: boolean;
       description="You choose a login ID and password and give them to the person; they sign in with those and can change the password in Settings."
     >
       <form onSubmit={submit} noValidate>
-        <Field label="Name">
-          <input name="staffName" value={name} onInput={(e) => setName(e.currentTarget.value)} />
-        </Field>
+        <TextField label="Name" name="staffName" value={name} onValue={setName} />
         <Field label="Job" hint={`${findJob(job)?.hint ?? ''} You can adjust it after adding them.`}>
           <select name="staffJob" value={job} onChange={(e) => setJob(e.currentTarget.value)}>
             {jobs.map((j) => (
@@ -101,17 +100,9 @@ export function AddSomeoneCard({ feedStoreOn, onAdded }: { feedStoreOn: boolean;
             ))}
           </select>
         </Field>
-        <Field label="Login ID" hint={loginHint}>
-          <input name="staffLoginId" placeholder="03001234567" value={loginId} onInput={(e) => setLoginId(e.currentTarget.value)} />
-        </Field>
-        <Field label="Password" hint="At least 6 characters.">
-          <input name="staffPassword" type="text" autoComplete="off" value={password} onInput={(e) => setPassword(e.currentTarget.value)} />
-        </Field>
-        {error && (
-          <p class="error" role="alert">
-            {error}
-          </p>
-        )}
+        <TextField label="Login ID" hint={loginHint} name="staffLoginId" placeholder="03001234567" value={loginId} onValue={setLoginId} />
+        <GivenPasswordField label="Password" name="staffPassword" value={password} onValue={setPassword} />
+        <ErrorText text={error} />
         <div class="actions">
           <button type="submit" class="primary" disabled={busy || !ready}>
             Create login

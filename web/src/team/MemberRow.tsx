@@ -1,8 +1,10 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { Tag } from '../shell/Page';
+import { ErrorText } from '../ui/Field';
 import { accessSummary, findJob } from './access';
 import { AccessEditor } from './AccessEditor';
+import { GivenPasswordField, GIVEN_PASSWORD_MIN } from './GivenPasswordField';
 import { removeMember, setMemberPassword, type Member } from './teamApi';
 
 export function displayName(m: Member): string {
@@ -30,18 +32,10 @@ function SetPassword({ member, onDone }: { member: Member; onDone: (text: string
   };
   return (
     <form onSubmit={save} noValidate>
-      <label class="field">
-        <span class="field-label">New password for {name}</span>
-        <input name="newPassword" type="text" autoComplete="off" value={password} onInput={(e) => setPassword(e.currentTarget.value)} />
-        <span class="field-hint">At least 6 characters.</span>
-      </label>
-      {error && (
-        <p class="error" role="alert">
-          {error}
-        </p>
-      )}
+      <GivenPasswordField label={`New password for ${name}`} name="newPassword" value={password} onValue={setPassword} />
+      <ErrorText text={error} />
       <div class="actions">
-        <button type="submit" class="primary" disabled={busy || password.length < 6}>
+        <button type="submit" class="primary" disabled={busy || password.length < GIVEN_PASSWORD_MIN}>
           Save password
         </button>
       </div>
@@ -74,11 +68,7 @@ function ConfirmRemove({ member, onRemoved, onCancel }: { member: Member; onRemo
           ? 'They leave the farm and their login stops working. Their past records stay.'
           : 'They leave the farm and can no longer open it. Their past records stay.'}
       </p>
-      {error && (
-        <p class="error" role="alert">
-          {error}
-        </p>
-      )}
+      <ErrorText text={error} />
       <div class="actions">
         <button type="button" onClick={onCancel}>
           Cancel

@@ -1,30 +1,29 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
+import { PASSWORDS_DIFFER } from '../setup/newFarm';
 import { Card } from '../shell/Page';
 import { reloadFarm } from '../shell/startup';
-import { Field } from '../ui/Field';
+import { ErrorText } from '../ui/Field';
+import { OwnerLoginFields, type OwnerLogin } from './OwnerLoginFields';
 import { setOwnerLogin } from './teamApi';
 
 // Shown while the farm has no logins: the owner sets theirs first, so that
 // staff logins never lock the owner out.
 export function SetLoginCard({ onDone }: { onDone: (message: string) => void }) {
-  const [name, setName] = useState('');
-  const [loginId, setLoginId] = useState('');
-  const [password, setPassword] = useState('');
-  const [again, setAgain] = useState('');
+  const [login, setLogin] = useState<OwnerLogin>({ ownerName: '', loginId: '', password: '', passwordAgain: '' });
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
   const submit = async (e: Event) => {
     e.preventDefault();
     setError(null);
-    if (password !== again) {
-      setError('The two passwords are not the same.');
+    if (login.password !== login.passwordAgain) {
+      setError(PASSWORDS_DIFFER);
       return;
     }
     setBusy(true);
     try {
-      await setOwnerLogin({ name, loginId, password });
+      await setOwnerLogin({ name: login.ownerName, loginId: login.loginId, password: login.password });
       onDone('Your login is set. From now on this computer asks who is using it.');
       await reloadFarm();
     } catch (err) {
@@ -40,23 +39,13 @@ export function SetLoginCard({ onDone }: { onDone: (message: string) => void }) 
       description="Until the owner has a login, this computer opens without asking who is using it. Set yours first; then you can add the people who work on the farm."
     >
       <form onSubmit={submit} noValidate>
-        <Field label="Your name">
-          <input name="ownerName" value={name} onInput={(e) => setName(e.currentTarget.value)} />
-        </Field>
-        <Field label="Login ID">
-          <input name="ownerLoginId" placeholder="03001234567" value={loginId} onInput={(e) => setLoginId(e.currentTarget.value)} />
-        </Field>
-        <Field label="Password">
-          <input name="ownerPassword" type="password" value={password} onInput={(e) => setPassword(e.currentTarget.value)} />
-        </Field>
-        <Field label="Password again">
-          <input name="ownerPasswordAgain" type="password" value={again} onInput={(e) => setAgain(e.currentTarget.value)} />
-        </Field>
-        {error && (
-          <p class="error" role="alert">
-            {error}
-          </p>
-        )}
+        <OwnerLoginFields
+          value={login}
+          onChange={(patch) => setLogin((l) => ({ ...l, ...patch }))}
+          names={{ ownerName: 'ownerName', loginId: 'ownerLoginId', password: 'ownerPassword', passwordAgain: 'ownerPasswordAgain' }}
+          loginIdPlaceholder="03001234567"
+        />
+        <ErrorText text={error} />
         <div class="actions">
           <button type="submit" class="primary" disabled={busy}>
             Set my login

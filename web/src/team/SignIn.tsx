@@ -4,7 +4,7 @@ import { ApiError } from '../api/client';
 import { t } from '../i18n/locale';
 import { LanguageSwitch } from '../i18n/LanguageSwitch';
 import { navigate, HOME_PATH } from '../shell/router';
-import { Field } from '../ui/Field';
+import { ErrorText, TextField } from '../ui/Field';
 import { lockedAfter } from '../auth/idleLock';
 
 // Refusal codes that have their own words in the catalogue; any other
@@ -60,9 +60,7 @@ export function SignIn({ farmName, onSignedIn }: { farmName: string; onSignedIn:
             {t('auth.lockedIdle', { count: lockedAfter.value })}
           </p>
         )}
-        <Field label={t('auth.loginId')}>
-          <input name="loginId" value={loginId} autoComplete="username" onInput={(e) => setLoginId(e.currentTarget.value)} />
-        </Field>
+        <TextField label={t('auth.loginId')} name="loginId" value={loginId} autoComplete="username" onValue={setLoginId} />
         <div class="field">
           {/* The show button stays outside the label so it is not part of the field's name. */}
           <label class="field-label" for={passwordId}>
@@ -82,11 +80,7 @@ export function SignIn({ farmName, onSignedIn }: { farmName: string; onSignedIn:
             </button>
           </span>
         </div>
-        {error && (
-          <p class="error" role="alert">
-            {error}
-          </p>
-        )}
+        <ErrorText text={error} />
         <div class="actions">
           <button type="submit" class="primary" disabled={busy || loginId.trim() === '' || password === ''}>
             {busy ? t('auth.signingIn') : t('common.signIn')}
