@@ -9,7 +9,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: all deps web build run serve test test-core test-web test-e2e test-desktop bench clean
+.PHONY: all deps web configure build program run serve test test-core test-web test-e2e test-desktop bench clean
 
 all: build
 
@@ -19,18 +19,24 @@ deps:
 web: deps
 	cd web && npm run build
 
-build: web
+configure: web
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Only the program, for `make run`: tests and benchmarks are not needed.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target velmora
 
 # The desktop window when there is a display; otherwise (or when the window
 # cannot start) the same program serves the page on 127.0.0.1.
-run: build
+run: program
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && $(BUILD)/host/velmora $(if $(DATA),--data $(DATA)); then exit 0; \
 	else echo "Starting the browser preview instead (open the address below):"; \
 	exec $(BUILD)/host/velmora serve $(if $(DATA),--data $(DATA)); fi
 
-serve: build
+serve: program
 	$(BUILD)/host/velmora serve $(if $(DATA),--data $(DATA))
 
 test: build test-core test-web test-e2e test-desktop
