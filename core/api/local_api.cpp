@@ -86,21 +86,14 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
   }
 
   json result;
-  if (isRead) {
-    deps_.db.read([&](db::Sql& sql) {
-      checkNeed(route.need, actor, sql);
-      Repos repos{sql, deps_.clock, deps_.ids};
-      Context ctx{actor, repos};
-      result = route.handler.run(ctx, input);
-    });
-  } else {
-    deps_.db.write([&](db::Sql& sql) {
-      checkNeed(route.need, actor, sql);
-      Repos repos{sql, deps_.clock, deps_.ids};
-      Context ctx{actor, repos};
-      result = route.handler.run(ctx, input);
-    });
-  }
+  auto runHandler = [&](db::Sql& sql) {
+    checkNeed(route.need, actor, sql);
+    Repos repos{sql, deps_.clock, deps_.ids};
+    Context ctx{actor, repos};
+    result = route.handler.run(ctx, input);
+  };
+  if (isRead) deps_.db.read(runHandler);
+  else deps_.db.write(runHandler);
   return jsonResponse(route.status, result);
 }
 
