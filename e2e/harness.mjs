@@ -25,8 +25,7 @@ const CHROMIUM_ARGS = [
 
 // The server prints exactly one line when it listens:
 // http://127.0.0.1:PORT/?token=TOKEN
-export async function startServer() {
-  const dataDir = mkdtempSync(join(tmpdir(), 'velmora-e2e-data-'));
+export async function startServer({ dataDir = mkdtempSync(join(tmpdir(), 'velmora-e2e-data-')) } = {}) {
   const child = spawn(VELMORA_BIN, ['serve', '--port', '0', '--data', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (b) => {
@@ -56,12 +55,12 @@ export async function startServer() {
       });
       return { status: res.status, body: await res.json() };
     },
-    async stop() {
-      if (child.exitCode === null) {
-        child.kill('SIGTERM');
-        await exited;
-      }
-      rmSync(dataDir, { recursive: true, force: true });
+    // Stops the server; the exit code tells whether it stopped cleanly.
+    async stop({ keepData = false, signal = 'SIGTERM' } = {}) {
+      if (child.exitCode === null && child.signalCode === null) child.kill(signal);
+      const code = await exited;
+      if (!keepData) rmSync(dataDir, { recursive: true, force: true });
+      return code;
     },
   };
 }

@@ -2,7 +2,11 @@
 
 #include <httplib.h>
 #include <openssl/crypto.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <iostream>
@@ -16,7 +20,13 @@ namespace velmora::host {
 
 namespace {
 const char* kCookie = "velmora_token";
+int gStopPipe[2] = {-1, -1};
+
+extern "C" void onStopSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] auto n = ::write(gStopPipe[1], &byte, 1);
 }
+}  // namespace
 
 bool tokenMatches(const std::string& expected, const std::string& given) {
   return !expected.empty() && given.size() == expected.size() &&
@@ -49,12 +59,19 @@ static void answer(httplib::Response& res, const api::Response& r) {
 }
 
 int runServe(const ServeOptions& options) {
-  // Signals go to one waiting thread, so stopping is an ordinary call.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // A stop signal only writes a byte into a pipe (the one thing a handler
+  // may safely do, whichever thread it lands on); a thread waiting on the
+  // pipe stops the server as an ordinary call.
+  if (pipe2(gStopPipe, O_CLOEXEC) != 0) {
+    std::cerr << "velmora serve: could not set up stopping on a signal.\n";
+    return 1;
+  }
+  struct sigaction onStop{};
+  onStop.sa_handler = onStopSignal;
+  onStop.sa_flags = SA_RESTART;
+  sigemptyset(&onStop.sa_mask);
+  sigaction(SIGINT, &onStop, nullptr);
+  sigaction(SIGTERM, &onStop, nullptr);
 
   Core core(CoreOptions{options.dataDir});
   const std::string token = randomHex(32);
@@ -119,15 +136,16 @@ int runServe(const ServeOptions& options) {
     return 1;
   }
   std::thread stopper([&] {
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
+    char byte = 0;
+    while (::read(gStopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
     server.stop();
   });
   std::printf("http://127.0.0.1:%d/?token=%s\n", port, token.c_str());
   std::fflush(stdout);
   server.listen_after_bind();
   // listen ended by a signal, or failed: make sure the stopper ends too.
-  pthread_kill(stopper.native_handle(), SIGTERM);
+  onStopSignal(0);
   stopper.join();
   return 0;
 }
