@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { openApp, screenshot } from './harness.mjs';
+import { openApp, screenshot, startBrowser, startServer } from './harness.mjs';
 
 const FARM = { name: 'Green Acres', country: 'PK' };
 
@@ -104,5 +104,22 @@ describe('the stored language at start', () => {
         await app.close();
       }
     });
+  }
+});
+
+test('a stored ur is on the document before the app script has run', async () => {
+  const server = await startServer();
+  const browser = await startBrowser();
+  try {
+    const page = browser.context.pages()[0] ?? (await browser.context.newPage());
+    await page.addInitScript(() => localStorage.setItem('velmora.desktop.locale', 'ur'));
+    // Without its script the page can only be what the HTML itself makes it.
+    await page.route('**/assets/*.js', (route) => route.abort());
+    await page.goto(server.url);
+    assert.deepEqual(await documentLanguage(page), { lang: 'ur', dir: 'rtl' });
+    assert.equal(await page.locator('#root').innerHTML(), '', 'the app did not run');
+  } finally {
+    await browser.close();
+    await server.stop();
   }
 });

@@ -70,6 +70,10 @@ test('join and restore are offered but not ready yet', async () => {
     await p.getByLabel('Farm Server address').fill('https://farm.example');
     await p.getByRole('button', { name: 'Join', exact: true }).click();
     await p.getByText('Joining a Farm Server is not ready yet').waitFor();
+    // The join card carries the language switch, as the sign-in card does.
+    await p.getByRole('radio', { name: 'اردو' }).check();
+    assert.equal(await p.evaluate(() => document.documentElement.dir), 'rtl');
+    await p.getByRole('radio', { name: 'English' }).check();
     await p.getByRole('button', { name: 'Restore from a backup' }).click();
     await p.getByText('Put back a farm from a backup made by Velmora').waitFor();
     await p.getByRole('button', { name: 'Start a new farm instead' }).click();

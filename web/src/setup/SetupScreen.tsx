@@ -5,6 +5,7 @@ import { messageOf } from '../api/client';
 import { findCountry, loadCountries, pcTimeZone, startingChoice, zoneFor } from './countries';
 import { OwnerLoginFields } from '../team/OwnerLoginFields';
 import { ErrorText, Field, TextField } from '../ui/Field';
+import { LanguageSwitch } from '../i18n/LanguageSwitch';
 import { newFarmRequest, type NewFarmForm } from './newFarm';
 import { ZoneSelect } from './ZoneSelect';
 
@@ -172,7 +173,14 @@ export function SetupScreen({ onCreated }: { onCreated: () => void }) {
         <p class="muted">Set up the farm this computer will keep.</p>
       </header>
       {mode === 'new' && <NewFarmCard onCreated={onCreated} />}
-      {mode === 'join' && <JoinCard />}
+      {mode === 'join' && (
+        <>
+          <JoinCard />
+          <div class="setup-modes">
+            <LanguageSwitch />
+          </div>
+        </>
+      )}
       {mode === 'restore' && <RestoreCard />}
       <div class="setup-modes">
         {mode !== 'join' && (
