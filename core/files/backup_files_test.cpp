@@ -15,6 +15,7 @@ namespace velmora::files {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::refusal;
 using testing::TestPlaces;
 using velmora::testing::TempDir;
 
@@ -34,15 +35,6 @@ class ZeroBytes {
   std::size_t size_;
   void* data_;
 };
-
-std::string refusal(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const FileError& e) {
-    return e.what();
-  }
-  return "(not refused)";
-}
 
 // A stick that hands back other bytes than were written to it.
 class StickThatChangesBytes : public PosixDisk {

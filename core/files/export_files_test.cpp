@@ -14,17 +14,9 @@ namespace velmora::files {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::refusal;
 using testing::TestPlaces;
 using velmora::testing::TempDir;
-
-std::string refusal(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const FileError& e) {
-    return e.what();
-  }
-  return "(not refused)";
-}
 
 // A disk that cannot write one named file.
 class DiskFullAt : public PosixDisk {

@@ -1,10 +1,12 @@
 #pragma once
 // Test support: Places over a temporary folder, with drives the test names.
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "core/files/file_error.h"
 #include "core/files/places.h"
 
 namespace velmora::files::testing {
@@ -33,5 +35,15 @@ class TestPlaces final : public Places {
   std::mutex mutex_;
   std::vector<Drive> drives_;
 };
+
+// The message a file call refused with, or "(not refused)".
+inline std::string refusal(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const FileError& e) {
+    return e.what();
+  }
+  return "(not refused)";
+}
 
 }  // namespace velmora::files::testing
