@@ -7,6 +7,7 @@
 #include "core/api/api_error.h"
 #include "core/app/route_table.h"
 #include "core/app/startup_routes.h"
+#include "core/backup/backups.h"
 #include "core/farm/vaccine_templates.h"
 
 namespace velmora {
@@ -31,6 +32,7 @@ Core::Core(CoreOptions options)
     openError_ = e.what();
   }
   installId_ = std::make_unique<db::InstallId>(settings_, *clock_);
+  backups_ = backup::makeBackups(*this, options.places, options.backupSchedule);
   people_ = std::make_unique<team::People>(*clock_, *ids_);
   if (db_) {
     api_ = std::make_unique<api::LocalApi>(routeTable(), api::ApiDeps{*db_, *clock_, *ids_, *people_, nullptr, false});
@@ -49,6 +51,7 @@ Core::Phase Core::phase() {
 }
 
 void Core::afterReady() {
+  backups_->farmReady();
   try {
     db_->write([&](db::Sql& sql) { farm::seedVaccineTemplates(sql, *clock_); });
   } catch (const std::exception&) {

@@ -20,6 +20,13 @@
 
 namespace velmora {
 
+namespace files {
+class Places;
+}
+namespace backup {
+class Backups;
+}
+
 inline constexpr const char* kVersion = "0.3.0";
 // Request bodies above this are refused before they are parsed.
 inline constexpr std::size_t kMaxBodyBytes = 32 * 1024 * 1024;
@@ -29,6 +36,8 @@ struct CoreOptions {
   const Clock* clock = nullptr;  // system clock when none
   IdSource* ids = nullptr;       // random UUIDs when none
   unsigned workers = 3;
+  files::Places* places = nullptr;  // the XDG Documents folder when none
+  bool backupSchedule = false;      // the evening backup (the desktop program)
 };
 
 // The default data folder: $XDG_DATA_HOME/velmora, else ~/.local/share/velmora.
@@ -64,6 +73,7 @@ class Core {
   std::optional<team::SignedInPerson> createOwnerLogin(db::Sql& sql, const farm::ThisPcFarm& farm, const json& login);
   // Who uses this PC: the signed-in person, the throttle, the actor.
   team::People& people() { return *people_; }
+  backup::Backups& backups() { return *backups_; }
 
  private:
   std::string dataDir_;
@@ -76,6 +86,8 @@ class Core {
   std::unique_ptr<team::People> people_;
   std::unique_ptr<api::LocalApi> api_;
   std::unique_ptr<Executor> executor_;
+  // Last, so its timer stops before anything it uses goes.
+  std::shared_ptr<backup::Backups> backups_;
 };
 
 }  // namespace velmora

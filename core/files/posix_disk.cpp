@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -51,7 +52,11 @@ bool PosixDisk::makeFolderIfAbsent(const std::string& path) {
   throw DiskError(Kind::Failed, reason(errno));
 }
 
-bool PosixDisk::writeNew(const std::string& path, std::string_view bytes, bool flush) {
+namespace {
+
+// Creates `path` only when absent, fills it, and with `flush` makes the
+// bytes durable; a file it created but could not fill is removed again.
+bool writeDirect(const std::string& path, std::string_view bytes, bool flush) {
   Fd f{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666)};
   if (f.fd < 0) {
     if (errno == EEXIST) return false;
@@ -76,6 +81,42 @@ bool PosixDisk::writeNew(const std::string& path, std::string_view bytes, bool f
     throw DiskError(Kind::WriteFailed, reason(err));
   }
   return true;
+}
+
+void syncFolderOf(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  Fd d{::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (d.fd >= 0) ::fsync(d.fd);
+}
+
+}  // namespace
+
+// A durable file first exists whole under a hidden temporary name and is
+// then linked to its final name, which link() creates only when absent: a
+// program killed mid-write leaves no file under the final name, or a
+// complete one. The temporary name starts with a dot, so no listing ever
+// takes it for a backup.
+bool PosixDisk::writeNew(const std::string& path, std::string_view bytes, bool flush) {
+  if (!flush) return writeDirect(path, bytes, false);
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path p(path);
+  const std::string temp = (p.parent_path() / ("." + p.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                                               std::to_string(counter++) + ".part"))
+                               .string();
+  writeDirect(temp, bytes, true);
+  struct Unlink {
+    const std::string& t;
+    ~Unlink() { ::unlink(t.c_str()); }
+  } dropTemp{temp};
+  if (::link(temp.c_str(), path.c_str()) == 0) {
+    syncFolderOf(path);
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // Some removable media (FAT) have no links: there the file is written in
+  // place, as create-only as before.
+  if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK) return writeDirect(path, bytes, true);
+  throw DiskError(Kind::CreateFailed, reason(errno));
 }
 
 std::string PosixDisk::read(const std::string& path, std::size_t maxBytes) {

@@ -1,0 +1,42 @@
+#include "core/backup/backup_service.h"
+
+#include "core/files/file_error.h"
+
+namespace velmora::backup {
+
+json toJson(const MadeBackup& m) {
+  return json{{"name", m.name}, {"path", m.path}, {"size", m.size}, {"records", m.records}, {"pruned", m.pruned}};
+}
+
+MadeBackup BackupService::make() {
+  // One moment gives both made_at and the file name.
+  const Millis now = clock_.nowMillis();
+  BackupBytes bytes = writeBackupBytes(db_.path(), appVersion_, now);
+  MadeBackup out;
+  out.path = files_.backupWrite(backupFileName(now), bytes.gzip);
+  out.name = out.path.substr(out.path.find_last_of('/') + 1);
+  out.size = bytes.gzip.size();
+  out.records = bytes.records;
+  for (const auto& name : namesToPrune(list(), now)) {
+    try {
+      files_.backupDelete(name);
+      out.pruned.push_back(name);
+    } catch (const files::FileError&) {
+      // A backup that cannot be deleted stays; the next backup tries again.
+    }
+  }
+  return out;
+}
+
+std::vector<DatedBackup> BackupService::list() { return inBackupOrder(files_.backupList()); }
+
+Restored BackupService::restoreBytes(std::string_view gzipBytes) {
+  const CheckedBackup checked = readBackup(gzipBytes);
+  Restored out;
+  db_.write([&](db::Sql& sql) { out = restoreBackup(sql, checked, clock_, ids_); });
+  return out;
+}
+
+Restored BackupService::restoreFile(const std::string& name) { return restoreBytes(files_.backupRead(name)); }
+
+}  // namespace velmora::backup
