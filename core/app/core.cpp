@@ -9,6 +9,7 @@
 #include "core/app/startup_routes.h"
 #include "core/backup/backups.h"
 #include "core/farm/vaccine_templates.h"
+#include "core/finance/chart.h"
 
 namespace velmora {
 
@@ -56,6 +57,14 @@ void Core::afterReady() {
     db_->write([&](db::Sql& sql) { farm::seedVaccineTemplates(sql, *clock_); });
   } catch (const std::exception&) {
     // Seeding runs again at the next start.
+  }
+  try {
+    db_->write([&](db::Sql& sql) {
+      if (auto farm = farm::FarmService(sql, *clock_, *ids_).thisPcFarm())
+        finance::ensureChart(sql, *clock_, *ids_, farm->farmId);
+    });
+  } catch (const std::exception&) {
+    // Every finance request makes sure of the chart again.
   }
 }
 
