@@ -29,6 +29,13 @@ json teamRefusal() {
   return json{{"error", "Only someone who manages the team can do this. Ask the farm owner."}, {"code", "forbidden"}};
 }
 
+// Finance is the owner's, a manager's and an accountant's.
+const std::set<std::string> kFinance{"owner", "manager", "accountant"};
+
+json financeRefusal() {
+  return json{{"error", "You do not have access to Finance & milk sales. Ask the farm owner."}, {"code", "forbidden"}};
+}
+
 const std::map<std::string, Expect>& expected() {
   static const std::map<std::string, Expect> table{
       {"GET /api/team", {{"owner", "manager"}, 403, teamRefusal()}},
@@ -36,6 +43,14 @@ const std::map<std::string, Expect>& expected() {
       {"PATCH /api/team/members/:userId", {{"owner", "manager"}, 403, teamRefusal()}},
       {"DELETE /api/team/members/:userId", {{"owner", "manager"}, 403, teamRefusal()}},
       {"POST /api/team/members/:userId/password", {{"owner", "manager"}, 403, teamRefusal()}},
+      {"GET /api/finance/summary", {kFinance, 403, financeRefusal()}},
+      {"GET /api/finance/parties", {kFinance, 403, financeRefusal()}},
+      {"POST /api/finance/parties", {kFinance, 403, financeRefusal()}},
+      {"GET /api/finance/parties/:id", {kFinance, 403, financeRefusal()}},
+      {"PATCH /api/finance/parties/:id", {kFinance, 403, financeRefusal()}},
+      {"POST /api/finance/entries/:id/reverse", {kFinance, 403, financeRefusal()}},
+      {"GET /api/finance/period", {kFinance, 403, financeRefusal()}},
+      {"POST /api/finance/period", {kFinance, 403, financeRefusal()}},
       {"GET /api/farm", {kEveryone, 0, nullptr}},
       {"PATCH /api/farm", {{"owner"}, 403, json{{"error", "Only the farm owner can change the farm details."}}}},
       {"GET /api/farm/sections", {kEveryone, 0, nullptr}},

@@ -1,0 +1,103 @@
+#include "core/finance/parties.h"
+
+#include "core/finance/money.h"
+
+namespace velmora::finance {
+
+namespace {
+
+// Balance in paise per party: debit minus credit of its lines on party accounts.
+std::string balanceSql() {
+  return std::string(
+             "COALESCE((SELECT SUM(CAST(ROUND(l.debit * 100) AS INTEGER) - CAST(ROUND(l.credit * 100) AS INTEGER)) "
+             "FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id WHERE l.farm_id = p.farm_id "
+             "AND l.party_id = lower(p.id) AND a.account_type IN ") +
+         kPartyAccountTypes + "), 0)";
+}
+
+json partyJson(const json& row) {
+  return json{{"id", row["id"]},
+              {"kind", row["kind"]},
+              {"name", row["name"]},
+              {"phone", row["phone"]},
+              {"balance", fromCents(row["cents"].get<Cents>())}};
+}
+
+}  // namespace
+
+json Parties::list(const std::string& farmId) {
+  json out = json::array();
+  for (const auto& row : sql_.all("SELECT p.id, p.kind, p.name, p.phone, " + balanceSql() +
+                                      " AS cents FROM fin_parties p WHERE p.farm_id = ? AND p.is_active = 1 "
+                                      "ORDER BY p.kind, lower(p.name), p.id",
+                                  {farmId}))
+    out.push_back(partyJson(row));
+  return out;
+}
+
+json Parties::create(const std::string& farmId, const std::string& user, const std::string& kind,
+                     const std::string& name, const std::optional<std::string>& phone) {
+  const std::string id = ids_.newId();
+  const bool noPhone = !phone || phone->empty();
+  sql_.run(
+      "INSERT INTO fin_parties (id, farm_id, kind, name, phone, is_active, notes, created_by, created_at) "
+      "VALUES (?, ?, ?, ?, ?, 1, NULL, ?, ?)",
+      {id, farmId, kind, name, noPhone ? db::Value() : db::Value(*phone), user, isoMoment(clock_.nowMillis())});
+  return json{{"id", id}, {"kind", kind}, {"name", name}, {"phone", noPhone ? json(nullptr) : json(*phone)},
+              {"balance", 0}};
+}
+
+std::optional<json> Parties::find(const std::string& farmId, const std::string& partyId) {
+  auto row = sql_.one("SELECT p.id, p.kind, p.name, p.phone, " + balanceSql() +
+                          " AS cents FROM fin_parties p WHERE p.farm_id = ? AND lower(p.id) = lower(?)",
+                      {farmId, partyId});
+  if (!row) return std::nullopt;
+  return partyJson(*row);
+}
+
+json Parties::statement(const std::string& farmId, const std::string& partyId) {
+  // One grouped query gives each entry's change; the running balance is the
+  // only figure that walks the rows.
+  auto rows = sql_.all(
+      std::string("SELECT e.id AS entry_id, e.voucher_no, e.entry_date AS date, e.memo, "
+                  "SUM(CASE WHEN l.party_id = lower(?) AND a.account_type IN ") +
+          kPartyAccountTypes +
+          " THEN CAST(ROUND(l.debit * 100) AS INTEGER) - CAST(ROUND(l.credit * 100) AS INTEGER) ELSE 0 END) AS cents, "
+          "SUM(l.quantity) AS quantity, MIN(l.unit) AS unit FROM fin_entries e JOIN fin_lines l ON l.entry_id = e.id "
+          "JOIN fin_accounts a ON a.id = l.account_id WHERE e.farm_id = ? AND EXISTS (SELECT 1 FROM fin_lines pl "
+          "JOIN fin_accounts pa ON pa.id = pl.account_id WHERE pl.entry_id = e.id AND pl.party_id = lower(?) "
+          "AND pa.account_type IN " +
+          kPartyAccountTypes + ") GROUP BY e.id ORDER BY e.entry_date, e.voucher_no",
+      {partyId, farmId, partyId});
+  json out = json::array();
+  Cents running = 0;
+  for (const auto& r : rows) {
+    const Cents change = r["cents"].get<Cents>();
+    running += change;
+    out.push_back({{"entry_id", r["entry_id"]},
+                   {"voucher_no", r["voucher_no"]},
+                   {"date", r["date"]},
+                   {"memo", r["memo"]},
+                   {"change", fromCents(change)},
+                   {"quantity", r["quantity"].is_number() ? json(roundQuantity(r["quantity"].get<double>())) : json(nullptr)},
+                   {"unit", r["unit"]},
+                   {"balance", fromCents(running)}});
+  }
+  return out;
+}
+
+std::optional<json> Parties::update(const std::string& farmId, const std::string& partyId,
+                                    const std::optional<std::string>& name, bool setPhone,
+                                    const std::optional<std::string>& phone) {
+  auto found = find(farmId, partyId);
+  if (!found) return std::nullopt;
+  const std::string id = (*found)["id"];
+  if (name) sql_.run("UPDATE fin_parties SET name = ? WHERE id = ?", {*name, id});
+  if (setPhone)
+    sql_.run("UPDATE fin_parties SET phone = ? WHERE id = ?",
+             {!phone || phone->empty() ? db::Value() : db::Value(*phone), id});
+  auto row = *find(farmId, id);
+  return json{{"id", row["id"]}, {"kind", row["kind"]}, {"name", row["name"]}, {"phone", row["phone"]}};
+}
+
+}  // namespace velmora::finance

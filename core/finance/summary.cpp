@@ -1,0 +1,69 @@
+#include "core/finance/summary.h"
+
+#include "core/finance/money.h"
+
+namespace velmora::finance {
+
+namespace {
+
+constexpr const char* kDr = "CAST(ROUND(l.debit * 100) AS INTEGER)";
+constexpr const char* kCr = "CAST(ROUND(l.credit * 100) AS INTEGER)";
+
+}  // namespace
+
+json moneySummary(db::Sql& sql, const std::string& farmId, const std::string& from, const std::string& to,
+                  const json& parties) {
+  json money{{"cash", 0.0}, {"bank", 0.0}, {"wallet", 0.0}};
+  for (const auto& row : sql.all(std::string("SELECT a.account_type AS t, SUM(") + kDr + " - " + kCr +
+                                     ") AS v FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id "
+                                     "WHERE l.farm_id = ? AND a.account_type IN ('cash', 'bank', 'wallet') "
+                                     "GROUP BY a.account_type",
+                                 {farmId}))
+    money[row["t"].get<std::string>()] = fromCents(row["v"].get<Cents>());
+
+  Cents owed = 0, owing = 0;
+  for (const auto& p : parties) {
+    const Cents b = toCents(p["balance"].get<double>());
+    if (b > 0) owed += b;
+    if (b < 0) owing -= b;
+  }
+
+  auto month = sql.one(std::string("SELECT COALESCE(SUM(CASE WHEN a.root_type = 'income' THEN ") + kCr + " - " + kDr +
+                           " ELSE 0 END), 0) AS income, COALESCE(SUM(CASE WHEN a.root_type = 'expense' THEN " + kDr +
+                           " - " + kCr +
+                           " ELSE 0 END), 0) AS expense FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id "
+                           "JOIN fin_accounts a ON a.id = l.account_id WHERE e.farm_id = ? AND e.kind <> 'closing' "
+                           "AND e.entry_date >= ? AND e.entry_date <= ?",
+                       {farmId, from, to});
+  const Cents income = (*month)["income"].get<Cents>(), expense = (*month)["expense"].get<Cents>();
+
+  json recent = json::array();
+  for (const auto& r : sql.all(
+           std::string("SELECT e.id, e.voucher_no, e.entry_date AS date, e.kind, e.memo, "
+                       "(SELECT SUM(") + kDr + ") FROM fin_lines l WHERE l.entry_id = e.id) AS amount, "
+               "(SELECT SUM(CASE WHEN a.account_type IN ('cash', 'bank', 'wallet') THEN " + kDr + " - " + kCr +
+               " ELSE 0 END) FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id WHERE l.entry_id = e.id) "
+               "AS moved, EXISTS (SELECT 1 FROM fin_entries r WHERE r.farm_id = e.farm_id AND r.reverses_entry_id = "
+               "e.id) AS reversed FROM fin_entries e WHERE e.farm_id = ? ORDER BY e.entry_date DESC, "
+               "e.voucher_no DESC LIMIT 30",
+           {farmId})) {
+    const Cents moved = r["moved"].is_number() ? r["moved"].get<Cents>() : 0;
+    recent.push_back({{"id", r["id"]},
+                      {"voucher_no", r["voucher_no"]},
+                      {"date", r["date"]},
+                      {"kind", r["kind"]},
+                      {"memo", r["memo"]},
+                      {"amount", fromCents(r["amount"].is_number() ? r["amount"].get<Cents>() : 0)},
+                      {"direction", moved > 0 ? "in" : moved < 0 ? "out" : "none"},
+                      {"reversed", r["reversed"].get<int>() != 0},
+                      {"is_reversal", r["kind"] == "reversal"}});
+  }
+  return json{{"money", money},
+              {"theyOweMe", fromCents(owed)},
+              {"iOwe", fromCents(owing)},
+              {"month", {{"income", fromCents(income)}, {"expense", fromCents(expense)}, {"profit", fromCents(income - expense)}}},
+              {"parties", parties},
+              {"recent", recent}};
+}
+
+}  // namespace velmora::finance
