@@ -138,7 +138,11 @@ int runDesktop(int argc, char** argv) {
     std::cerr << "velmora: the self-test runs only with a new --data folder and no Velmora folders under Documents.\n";
     return 2;
   }
-  Core core(CoreOptions{options.dataDir});
+  CoreOptions coreOptions{options.dataDir};
+  coreOptions.places = &platform;
+  // The evening backup writes under the real Documents folder: never in the self-test.
+  coreOptions.backupSchedule = !options.selfTest;
+  Core core(coreOptions);
   files::FileService files(platform);
   Commands commands(description->identity, platform, files);
 

@@ -4,13 +4,14 @@
 #include <iostream>
 #include <string>
 
+#include "host/backup_cli.h"
 #include "host/desktop.h"
 #include "host/serve.h"
 
 namespace {
 
 int usage() {
-  std::cerr << "usage: velmora [serve [--port N] [--data DIR]] [--data DIR]\n";
+  std::cerr << "usage: velmora [serve [--port N] [--data DIR]] [--data DIR]\n          velmora backup [--data DIR]\n          velmora restore FILE [--data DIR]\n";
   return 2;
 }
 
@@ -35,6 +36,16 @@ int main(int argc, char** argv) {
     velmora::host::ServeOptions o;
     if (!parseCommon(argc, argv, 2, o.dataDir, &o.port)) return usage();
     return velmora::host::runServe(o);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "backup") == 0) {
+    std::string dataDir;
+    if (!parseCommon(argc, argv, 2, dataDir, nullptr)) return usage();
+    return velmora::host::runBackupCommand(dataDir, std::cout, std::cerr);
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "restore") == 0) {
+    std::string dataDir;
+    if (!parseCommon(argc, argv, 3, dataDir, nullptr)) return usage();
+    return velmora::host::runRestoreCommand(argv[2], dataDir, std::cout, std::cerr);
   }
   return velmora::host::runDesktop(argc, argv);
 }
