@@ -3,6 +3,7 @@ import { Home } from './Home';
 import { makeRegistry, type PatternDef, type ScreenDef } from './registry';
 import { Settings } from './Settings';
 import { Team } from '../team/Team';
+import { Books } from '../finance/Books';
 import { createElement } from 'preact';
 
 // The one place screens join the program. A subsystem adds its screens (and
@@ -22,3 +23,4 @@ registerScreen({ path: '/dashboard', render: () => createElement(Home, null) });
 registerScreen({ path: '/settings', render: () => createElement(Settings, null) });
 registerScreen({ path: '/about', render: () => createElement(About, null) });
 registerScreen({ path: '/team', render: () => createElement(Team, null) });
+registerScreen({ path: '/finance/books', render: () => createElement(Books, null) });

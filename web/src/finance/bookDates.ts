@@ -1,0 +1,43 @@
+// Dates on the Books screen: "Mon 30 Jun", with the year in the
+// year-closing texts ("Mon 30 Jun 2025"). Dates are calendar days, so they
+// are read and shown in UTC and never shift with the PC's zone.
+
+const DAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+function parts(iso: string): Date {
+  const [y = 1970, m = 1, d = 1] = iso.split('-').map(Number);
+  return new Date(Date.UTC(y, m - 1, d));
+}
+
+export function bookDate(iso: string, withYear = false): string {
+  const d = parts(iso);
+  const text = `${DAYS[d.getUTCDay()]} ${d.getUTCDate()} ${MONTHS[d.getUTCMonth()]}`;
+  return withYear ? `${text} ${d.getUTCFullYear()}` : text;
+}
+
+function iso(d: Date): string {
+  return d.toISOString().slice(0, 10);
+}
+
+// The last day of the month before `today`: the default "Close up to".
+export function endOfLastMonth(today: string): string {
+  const d = parts(today);
+  return iso(new Date(Date.UTC(d.getUTCFullYear(), d.getUTCMonth(), 0)));
+}
+
+// The day before a date: the end of the year before the one from `from`.
+export function dayBefore(date: string): string {
+  const d = parts(date);
+  return iso(new Date(d.getTime() - 86_400_000));
+}
+
+// Today as the PC's calendar day.
+export function localToday(now = new Date()): string {
+  const pad = (n: number) => String(n).padStart(2, '0');
+  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
+}
+
+export function rupees(n: number): string {
+  return `Rs ${Math.round(n).toLocaleString('en-PK')}`;
+}
