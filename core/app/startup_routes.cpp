@@ -4,6 +4,7 @@
 #include "core/api/local_api.h"
 #include "core/api/router.h"
 #include "core/app/core.h"
+#include "core/backup/backup_routes.h"
 #include "core/farm/countries.h"
 #include "core/farm/farm_service.h"
 #include "core/team/logins.h"
@@ -159,6 +160,7 @@ std::optional<api::Response> serveStartup(Core& core, const std::string& method,
     }
     if (method == "POST" && path == "/api/app/owner-login") return ownerLogin(core, request);
     if (method == "POST" && path == "/api/app/password") return changePassword(core, request);
+    if (auto answer = backup::serveBackupRoute(core, method, path, request)) return *answer;
     throw api::notFound();
   } catch (const api::ApiError& e) {
     return api::errorResponse(e);
