@@ -9,19 +9,12 @@ namespace velmora::finance {
 
 namespace {
 
+// The ledger's own line builders, fed whole paise.
 LineIn debitCents(const std::string& code, Cents c, std::optional<std::string> party = std::nullopt) {
-  LineIn l;
-  l.account = code;
-  l.debit = fromCents(c);
-  l.partyId = std::move(party);
-  return l;
+  return debitLine(code, fromCents(c), std::move(party));
 }
 LineIn creditCents(const std::string& code, Cents c, std::optional<std::string> party = std::nullopt) {
-  LineIn l;
-  l.account = code;
-  l.credit = fromCents(c);
-  l.partyId = std::move(party);
-  return l;
+  return creditLine(code, fromCents(c), std::move(party));
 }
 
 }  // namespace
