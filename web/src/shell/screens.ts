@@ -4,6 +4,9 @@ import { makeRegistry, type PatternDef, type ScreenDef } from './registry';
 import { Settings } from './Settings';
 import { Team } from '../team/Team';
 import { Books } from '../finance/Books';
+import { AnimalList } from '../herd/AnimalList';
+import { AnimalPage } from '../herd/AnimalPage';
+import { YourHerd } from '../herd/YourHerd';
 import { createElement } from 'preact';
 
 // The one place screens join the program. A subsystem adds its screens (and
@@ -24,3 +27,6 @@ registerScreen({ path: '/settings', render: () => createElement(Settings, null) 
 registerScreen({ path: '/about', render: () => createElement(About, null) });
 registerScreen({ path: '/team', render: () => createElement(Team, null) });
 registerScreen({ path: '/finance/books', render: () => createElement(Books, null) });
+registerScreen({ path: '/herd', render: () => createElement(YourHerd, null) });
+registerScreen({ path: '/animals', render: () => createElement(AnimalList, null) });
+registerPattern({ prefix: '/animals/', render: ({ id, route }) => createElement(AnimalPage, { id: id ?? '', query: route.query }) });
