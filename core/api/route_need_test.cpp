@@ -21,6 +21,7 @@ struct Expect {
   std::set<std::string> allowed;  // "owner" or job template keys
   int status = 403;
   json refusal;  // the answer's body for everyone else
+  std::map<std::string, json> refusalFor = {};  // where one job is refused in other words
 };
 
 const std::set<std::string> kEveryone{"owner", "manager", "accountant", "worker", "milker", "feeder", "vet", "storekeeper"};
@@ -36,8 +37,29 @@ json financeRefusal() {
   return json{{"error", "You do not have access to Finance & milk sales. Ask the farm owner."}, {"code", "forbidden"}};
 }
 
+// Anyone who sees herd, milk or health; the store keeper sees none of them.
+const std::set<std::string> kSeesAnimals{"owner", "manager", "accountant", "worker", "milker", "feeder", "vet"};
+const std::set<std::string> kHerdManagers{"owner", "manager"};
+
+json noHerd() { return json{{"error", "You do not have access to Herd & animals. Ask the farm owner."}, {"code", "forbidden"}}; }
+json herdRefusal(const char* message) { return json{{"error", message}, {"code", "forbidden"}}; }
+Expect herdManage() {
+  return {kHerdManagers, 403, herdRefusal("Only someone who manages Herd & animals can do this. Ask the farm owner."),
+          {{"storekeeper", noHerd()}}};
+}
+
 const std::map<std::string, Expect>& expected() {
   static const std::map<std::string, Expect> table{
+      {"GET /api/animals", {kSeesAnimals, 403, noHerd()}},
+      {"POST /api/animals", {kHerdManagers, 403, herdRefusal("Only someone who manages the herd can add animals.")}},
+      {"GET /api/animal/:id", {kSeesAnimals, 403, noHerd()}},
+      {"PATCH /api/animal/:id", herdManage()},
+      {"DELETE /api/animal/:id", herdManage()},
+      {"GET /api/animal/:id/weight", {kSeesAnimals, 403, noHerd()}},
+      {"POST /api/animal/:id/weight",
+       {{"owner", "manager", "worker"}, 403, herdRefusal("You cannot record weights. Ask the farm owner.")}},
+      {"POST /api/animal/:id/event",
+       {kHerdManagers, 403, herdRefusal("Only someone who manages the herd can record a sale, cull or death.")}},
       {"GET /api/team", {{"owner", "manager"}, 403, teamRefusal()}},
       {"POST /api/team/staff", {{"owner", "manager"}, 403, teamRefusal()}},
       {"PATCH /api/team/members/:userId", {{"owner", "manager"}, 403, teamRefusal()}},
@@ -103,7 +125,9 @@ TEST(RouteNeeds, EveryRouteAgainstEveryJob) {
       } else {
         ASSERT_TRUE(refused) << key << " let " << who << " through";
         EXPECT_EQ(refused->status(), it->second.status) << key << " " << who;
-        EXPECT_EQ(refused->body(), it->second.refusal) << key << " " << who;
+        auto own = it->second.refusalFor.find(who);
+        EXPECT_EQ(refused->body(), own != it->second.refusalFor.end() ? own->second : it->second.refusal)
+            << key << " " << who;
       }
     }
   }

@@ -3,6 +3,7 @@
 #include "core/farm/farm_routes.h"
 #include "core/finance/books_routes.h"
 #include "core/finance/parties_routes.h"
+#include "core/herd/herd_routes.h"
 #include "core/team/team_routes.h"
 
 namespace velmora {
@@ -13,7 +14,8 @@ const std::vector<api::Route>& routeTable() {
     auto add = [&](std::vector<api::Route> rows) {
       for (auto& r : rows) all.push_back(std::move(r));
     };
-    add(finance::summaryRoutes());  // finance rows 9-20 come after the animal rows
+    add(herd::herdRoutes());  // rows 1-8
+    add(finance::summaryRoutes());  // finance rows 9-20
     add(finance::partiesRoutes());
     add(finance::booksRoutes());
     add(team::teamRoutes());  // rows 48-52 come before the farm rows

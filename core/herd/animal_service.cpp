@@ -1,0 +1,207 @@
+#include "core/herd/animal_service.h"
+
+#include "core/api/api_error.h"
+#include "core/api/permissions.h"
+#include "core/finance/postings.h"
+#include "core/herd/vocab.h"
+#include "core/util/record_fields.h"
+#include "core/util/tz.h"
+
+namespace velmora::herd {
+
+using api::Area;
+using api::Level;
+
+namespace {
+
+constexpr Millis kDay = 86400000;
+constexpr const char* kListColumns =
+    "a.id, a.farm_id, a.tag_id, a.breed, a.sex, a.life_stage, a.dob, a.status, a.parity, a.notes, a.created_at";
+
+api::ApiError duplicateTag(const std::string& tag) {
+  return api::apiError(409, "duplicate_tag", "Tag \"" + tag + "\" already exists on this farm");
+}
+
+// Empty text is stored as NULL.
+db::Value textOrNull(const std::optional<std::string>& v) {
+  if (!v || v->empty()) return nullptr;
+  return *v;
+}
+
+}  // namespace
+
+void animalNotFound() { throw api::notFound("Animal not found"); }
+
+std::string checkedAnimalId(const std::string& id) {
+  if (!isUuid(id)) throw api::invalidRequest("Invalid animal");
+  return toLower(id);
+}
+
+std::string AnimalService::farmToday(const std::string& farmId) {
+  auto farm = sql_.one("SELECT timezone FROM farms WHERE id = ?", {farmId});
+  const std::string zone = farm && (*farm)["timezone"].is_string() ? (*farm)["timezone"].get<std::string>() : "";
+  return farmDate(zone, clock_.nowMillis());
+}
+
+void AnimalService::checkRecordedAt(const std::optional<std::string>& recordedAt) {
+  if (!recordedAt) return;
+  auto at = fields::parseMoment(*recordedAt);
+  if (at && *at > clock_.nowMillis() + kDay)
+    throw api::apiError(400, "clock_ahead", "The time this was recorded is in the future. Check the phone clock.");
+}
+
+void AnimalService::checkNotFuture(const std::optional<std::string>& date) {
+  if (date && *date > utcDate(clock_.nowMillis() + kDay)) throw api::invalidRequest("The date cannot be in the future.");
+}
+
+std::optional<json> AnimalService::row(const std::string& farmId, const std::string& animalId) {
+  return sql_.one("SELECT id, tag_id, breed, sex, life_stage, dob, parity, notes, status FROM animals "
+                  "WHERE id = ? AND farm_id = ?",
+                  {animalId, farmId});
+}
+
+json AnimalService::list(const std::string& farmId, const std::optional<std::string>& status) {
+  const std::string sql = std::string("SELECT ") + kListColumns + " FROM animals a WHERE a.farm_id = ?" +
+                          (status ? " AND a.status = ?" : "") + " ORDER BY a.tag_id, a.id";
+  db::Params params{farmId};
+  if (status) params.push_back(*status);
+  return sql_.all(sql, params);
+}
+
+std::optional<json> AnimalService::find(const std::string& farmId, const std::string& animalId) {
+  auto a = sql_.one(std::string("SELECT ") + kListColumns +
+                        ", a.sire_id, a.dam_id, s.tag_id AS sire_tag, d.tag_id AS dam_tag FROM animals a "
+                        "LEFT JOIN animals s ON s.id = a.sire_id LEFT JOIN animals d ON d.id = a.dam_id "
+                        "WHERE a.id = ? AND a.farm_id = ?",
+                    {animalId, farmId});
+  if (!a) return std::nullopt;
+  json out = *a;
+  for (const char* parent : {"sire", "dam"}) {
+    const std::string tagKey = std::string(parent) + "_tag";
+    out[parent] = out[tagKey].is_null() ? json(nullptr) : json{{"tag_id", out[tagKey]}};
+    out.erase(tagKey);
+  }
+  return out;
+}
+
+std::optional<std::string> AnimalService::resolveParent(const std::string& farmId, const char* which,
+                                                        const std::optional<std::string>& id,
+                                                        const std::optional<std::string>& tag) {
+  if (id) {
+    if (!sql_.one("SELECT id FROM animals WHERE id = ? AND farm_id = ?", {*id, farmId}))
+      throw api::apiErrorNoCode(400, std::string(which) + " not found on this farm");
+    return id;
+  }
+  if (tag && !tag->empty()) {
+    auto found = sql_.one("SELECT id FROM animals WHERE farm_id = ? AND tag_id = ? ORDER BY created_at, id LIMIT 1",
+                          {farmId, *tag});
+    if (!found)
+      throw api::apiErrorNoCode(400, std::string(which) + " tag \"" + *tag + "\" not found on this farm");
+    return (*found)["id"].get<std::string>();
+  }
+  return std::nullopt;
+}
+
+void AnimalService::refuseDuplicateTag(const std::string& farmId, const std::string& tag, const std::string& exceptId) {
+  if (sql_.one("SELECT id FROM animals WHERE farm_id = ? AND tag_id = ? AND id <> ? LIMIT 1", {farmId, tag, exceptId}))
+    throw duplicateTag(tag);
+}
+
+bool AnimalService::hasBookedExit(const std::string& farmId, const std::string& animalId) {
+  return sql_
+      .one("SELECT e.id FROM fin_entries e WHERE e.farm_id = ? AND e.source_type = 'animal' AND e.source_id = ? "
+           "AND e.kind IN ('animal_sale', 'animal_death') AND NOT EXISTS (SELECT 1 FROM fin_entries r "
+           "WHERE r.farm_id = e.farm_id AND r.reverses_entry_id = e.id) LIMIT 1",
+           {farmId, animalId})
+      .has_value();
+}
+
+std::string AnimalService::add(const api::Actor& actor, const NewAnimal& in) {
+  api::requireAccess(actor, Area::Herd, Level::Manage, "Only someone who manages the herd can add animals.");
+  if (in.purchasePrice)
+    api::requireMoney(actor,
+                      "Only someone who sees money can enter what an animal cost. Leave the price empty, or ask the "
+                      "farm owner.");
+  checkRecordedAt(in.recordedAt);
+  checkNotFuture(in.date);
+  const std::string& farmId = actor.farmId;
+  if (in.id) {
+    if (auto existing = sql_.one("SELECT farm_id FROM animals WHERE id = ?", {*in.id})) {
+      if ((*existing)["farm_id"] == farmId) return *in.id;
+      throw api::apiError(409, "id_conflict", "This record id is already used.");
+    }
+  }
+  const auto sire = resolveParent(farmId, "Sire", in.sireId, in.sireTag);
+  const auto dam = resolveParent(farmId, "Dam", in.damId, in.damTag);
+  refuseDuplicateTag(farmId, in.tagId, "");
+
+  const std::string id = in.id.value_or(ids_.newId());
+  sql_.run("INSERT INTO animals (id, farm_id, tag_id, breed, sex, life_stage, dob, parity, sire_id, dam_id, notes, "
+           "status, created_at, recorded_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'active', ?, ?)",
+           {id, farmId, in.tagId, textOrNull(in.breed), in.sex, in.lifeStage, in.dob, in.parity, sire, dam,
+            textOrNull(in.notes), isoMoment(clock_.nowMillis()), in.recordedAt});
+
+  finance::Ledger ledger(sql_, clock_, ids_);
+  finance::Postings postings(ledger);
+  const finance::AnimalRef ref{farmId, id, in.tagId, in.date.value_or(farmToday(farmId)), actor.userId};
+  if (in.purchasePrice) postings.animalPurchase(ref, *in.purchasePrice, in.lifeStage, in.paidFrom);
+  else postings.animalBorn(ref, in.lifeStage);
+  return id;
+}
+
+json AnimalService::change(const api::Actor& actor, const AnimalChange& in) {
+  api::requireAccess(actor, Area::Herd, Level::Manage);
+  checkRecordedAt(in.recordedAt);
+  const std::string& farmId = actor.farmId;
+  bool putBack = false;
+  if (in.status) {
+    auto current = row(farmId, in.animalId);
+    if (!current) animalNotFound();
+    const json& now = (*current)["status"];
+    if (!(now.is_string() && now.get<std::string>() == *in.status)) {
+      if (hasLeftHerd(*in.status))
+        throw api::apiError(409, "use_exit_event",
+                            "To record a sale, cull or death use the Sell / Cull / Death action on the animal's own "
+                            "page, so it is posted to the books.");
+      if (hasBookedExit(farmId, in.animalId))
+        throw api::apiError(409, "booked_exit", "This sale or death is in the books. Reverse the entry in Finance first.");
+      putBack = true;
+    }
+  }
+
+  // Column names come only from this list; values are bound.
+  std::vector<std::pair<const char*, db::Value>> sets;
+  if (in.tagId) sets.emplace_back("tag_id", *in.tagId);
+  if (in.breed.given) sets.emplace_back("breed", textOrNull(in.breed.value));
+  if (in.sex) sets.emplace_back("sex", *in.sex);
+  if (in.lifeStage) sets.emplace_back("life_stage", *in.lifeStage);
+  if (in.dob.given) sets.emplace_back("dob", textOrNull(in.dob.value));
+  if (in.parity.given) sets.emplace_back("parity", db::Value(in.parity.value));
+  if (in.notes.given) sets.emplace_back("notes", textOrNull(in.notes.value));
+  if (sets.empty() && !putBack) {
+    if (!in.status) throw api::invalidRequest("Nothing to change.");
+    return *row(farmId, in.animalId);  // read above
+  }
+
+  if (!row(farmId, in.animalId)) animalNotFound();
+  if (in.tagId) refuseDuplicateTag(farmId, *in.tagId, in.animalId);
+  if (putBack) {
+    sets.emplace_back("status", "active");
+    sets.emplace_back("exit_on", nullptr);
+    sets.emplace_back("exit_reason", nullptr);
+  }
+  if (in.recordedAt) sets.emplace_back("recorded_at", *in.recordedAt);
+  std::string sql = "UPDATE animals SET ";
+  db::Params params;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    sql += std::string(i ? ", " : "") + sets[i].first + " = ?";
+    params.push_back(sets[i].second);
+  }
+  sql += " WHERE id = ? AND farm_id = ?";
+  params.push_back(in.animalId);
+  params.push_back(farmId);
+  sql_.run(sql, params);
+  return *row(farmId, in.animalId);
+}
+
+}  // namespace velmora::herd

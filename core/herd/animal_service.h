@@ -1,0 +1,62 @@
+#pragma once
+// The animal register. Owns `animals` and `animal_weights`, and on deletion
+// the rows that hang on an animal. Every write that moves money hands it to
+// the ledger's postings inside the caller's transaction, so the animal and
+// its entry stand or fall together.
+#include <optional>
+#include <string>
+
+#include "core/api/actor.h"
+#include "core/db/sql.h"
+#include "core/herd/animal_records.h"
+#include "core/util/clock.h"
+#include "core/util/ids.h"
+#include "core/util/json.h"
+
+namespace velmora::herd {
+
+class AnimalService {
+ public:
+  AnimalService(db::Sql& sql, const Clock& clock, IdSource& ids) : sql_(sql), clock_(clock), ids_(ids) {}
+
+  // Reads. `status` none lists every status.
+  json list(const std::string& farmId, const std::optional<std::string>& status);
+  // The list's fields plus the parents' ids and tags; none when not on the farm.
+  std::optional<json> find(const std::string& farmId, const std::string& animalId);
+  // The 50 latest weights, newest first, each with its gain over the next
+  // older weight.
+  json weights(const std::string& farmId, const std::string& animalId);
+
+  // Writes; each answers the animal's id (or the weight's), a replay
+  // answering the first one without writing.
+  std::string add(const api::Actor& actor, const NewAnimal& in);
+  // The animal after the change.
+  json change(const api::Actor& actor, const AnimalChange& in);
+  // The rows deleted with the animal, per table.
+  json remove(const api::Actor& actor, const std::string& animalId, const std::optional<std::string>& recordedAt);
+  std::string weigh(const api::Actor& actor, const WeightRecord& in);
+  // The new status.
+  std::string exit(const api::Actor& actor, const ExitRecord& in);
+
+ private:
+  std::string farmToday(const std::string& farmId);
+  // 400 clock_ahead / "The date cannot be in the future." guards.
+  void checkRecordedAt(const std::optional<std::string>& recordedAt);
+  void checkNotFuture(const std::optional<std::string>& date);
+  std::optional<std::string> resolveParent(const std::string& farmId, const char* which,
+                                           const std::optional<std::string>& id, const std::optional<std::string>& tag);
+  void refuseDuplicateTag(const std::string& farmId, const std::string& tag, const std::string& exceptId);
+  bool hasBookedExit(const std::string& farmId, const std::string& animalId);
+  std::optional<json> row(const std::string& farmId, const std::string& animalId);
+
+  db::Sql& sql_;
+  const Clock& clock_;
+  IdSource& ids_;
+};
+
+// "Animal not found" (404 not_found).
+[[noreturn]] void animalNotFound();
+// The path's id must be a UUID: 400 invalid_request "Invalid animal".
+std::string checkedAnimalId(const std::string& id);
+
+}  // namespace velmora::herd

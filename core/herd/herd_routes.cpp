@@ -1,0 +1,238 @@
+#include "core/herd/herd_routes.h"
+
+#include <cmath>
+#include <regex>
+
+#include "core/api/api_error.h"
+#include "core/herd/animal_service.h"
+#include "core/herd/vocab.h"
+#include "core/util/record_fields.h"
+
+namespace velmora::herd {
+
+using api::Context;
+using api::RequestParts;
+
+namespace {
+
+constexpr Millis kDay = 86400000;
+
+AnimalService animals(Context& c) { return AnimalService(c.repos.sql, c.repos.clock, c.repos.ids); }
+
+// A body field as the route reads it leniently: absent, null and empty
+// text are all "not given".
+bool given(const json& b, const char* key) {
+  if (!b.contains(key) || b[key].is_null()) return false;
+  return !(b[key].is_string() && b[key].get<std::string>().empty());
+}
+std::string textOf(const json& b, const char* key) {
+  if (!b.contains(key)) return "";
+  if (b[key].is_string()) return trim(b[key].get<std::string>());
+  if (b[key].is_number()) return b[key].dump();
+  return "";
+}
+bool isIn(const json& b, const char* key, auto values) {
+  return b.contains(key) && b[key].is_string() && isOneOf(values, b[key].get<std::string>());
+}
+void copyIfGiven(const json& from, json& to, const char* key) {
+  if (given(from, key)) to[key] = from[key];
+}
+
+// A whole number read in base 10 from the start of the text, as a typed
+// "3 calvings" gives 3; text without one is passed on for the record to refuse.
+json wholeNumberOf(const json& v) {
+  if (v.is_number()) return std::trunc(v.get<double>());
+  if (!v.is_string()) return v;
+  static const std::regex lead("^\\s*([+-]?\\d+)");
+  std::smatch m;
+  const std::string s = v.get<std::string>();
+  if (!std::regex_search(s, m, lead)) return v;
+  return std::stoll(m[1]);
+}
+
+// ---- GET /api/animals
+
+std::optional<std::string> parseStatus(const RequestParts& r) {
+  auto s = r.queryValue("status");
+  if (!s || *s == "all") return std::nullopt;
+  if (!isOneOf(kStatuses, *s)) throw api::invalidRequest("Choose a status.");
+  return s;
+}
+
+// ---- POST /api/animals: the lenient first reading, then the record.
+
+json parseNewAnimal(const RequestParts& r) {
+  const json b = r.body && r.body->is_object() ? *r.body : json::object();
+  auto refuse = [](const std::string& m) { return api::apiErrorNoCode(400, m); };
+  const std::string tag = textOf(b, "tag_id");
+  if (tag.empty()) throw refuse("Tag ID is required");
+  if (!isIn(b, "sex", kSexes)) throw refuse("A valid sex (female/male) is required");
+  if (!isIn(b, "life_stage", kLifeStages)) throw refuse("A valid life stage is required");
+  std::optional<double> price;
+  if (given(b, "purchase_price")) {
+    price = fields::number(b["purchase_price"]);
+    if (!price || *price <= 0) throw refuse("Purchase price must be a positive number");
+  }
+  const std::string paidFrom = given(b, "paid_from") ? textOf(b, "paid_from") : "cash";
+  if (!isOneOf(kPaidFrom, paidFrom)) throw refuse("Choose how the animal was paid for");
+
+  json rec{{"tag_id", tag}, {"sex", b["sex"]}, {"life_stage", b["life_stage"]}, {"paid_from", paidFrom}};
+  for (const char* key : {"id", "breed", "dob", "notes", "date", "recorded_at"}) copyIfGiven(b, rec, key);
+  if (price) rec["purchase_price"] = *price;
+  if (given(b, "parity")) rec["parity"] = wholeNumberOf(b["parity"]);
+  // The form names parents by tag in the id fields.
+  if (const std::string sire = textOf(b, "sire_id"); !sire.empty()) rec["sire_tag"] = sire;
+  if (const std::string dam = textOf(b, "dam_id"); !dam.empty()) rec["dam_tag"] = dam;
+  return rec;
+}
+
+json addAnimal(Context& c, const json& rec) {
+  const std::string id = animals(c).add(c.actor, readNewAnimal(rec));
+  return json{{"ok", true}, {"animal_id", id}, {"farm_id", c.actor.farmId}};
+}
+
+// ---- /api/animal/:id
+
+std::string pathId(const RequestParts& r) { return r.params.at("id"); }
+
+json getAnimal(Context& c, const std::string& id) {
+  if (!isUuid(id)) animalNotFound();
+  auto a = animals(c).find(c.actor.farmId, toLower(id));
+  if (!a) animalNotFound();
+  return json{{"animal", *a}};
+}
+
+struct PatchIn {
+  std::string id;
+  json fields;
+};
+
+PatchIn parsePatch(const RequestParts& r) {
+  if (!r.body || !r.body->is_object()) throw api::invalidRequest("Send the fields to change.");
+  PatchIn p{pathId(r), json::object()};
+  for (const char* key : {"tag_id", "breed", "sex", "life_stage", "dob", "parity", "notes", "status"})
+    if (r.body->contains(key)) p.fields[key] = (*r.body)[key];
+  return p;
+}
+
+json patchAnimal(Context& c, const PatchIn& p) {
+  json rec = p.fields;
+  rec["animal_id"] = checkedAnimalId(p.id);
+  const json animal = animals(c).change(c.actor, readAnimalChange(rec));
+  return json{{"ok", true}, {"animal_id", rec["animal_id"]}, {"animal", animal}};
+}
+
+json deleteAnimal(Context& c, const std::string& rawId) {
+  const std::string id = checkedAnimalId(rawId);
+  const json removed = animals(c).remove(c.actor, id, std::nullopt);
+  return json{{"ok", true}, {"animal_id", id}, {"removed", removed}};
+}
+
+// ---- /api/animal/:id/weight
+
+json listWeights(Context& c, const std::string& rawId) {
+  const std::string id = checkedAnimalId(rawId);
+  auto service = animals(c);
+  if (!service.find(c.actor.farmId, id)) animalNotFound();
+  return json{{"weights", service.weights(c.actor.farmId, id)}};
+}
+
+struct WeighIn {
+  std::string id;
+  json record;
+};
+
+WeighIn parseWeigh(const RequestParts& r) {
+  auto bad = [] { return api::invalidRequest("Enter the weight in kg and the date."); };
+  if (!r.body || !r.body->is_object()) throw bad();
+  const json& b = *r.body;
+  static const std::regex dateForm("^\\d{4}-\\d{2}-\\d{2}$");
+  if (!b.contains("date") || !b["date"].is_string() || !std::regex_match(b["date"].get<std::string>(), dateForm))
+    throw bad();
+  auto kg = b.contains("kg") ? fields::number(b["kg"]) : std::nullopt;
+  if (!kg || *kg <= 0 || *kg > 2000) throw bad();
+  const std::string method = given(b, "method") ? textOf(b, "method") : "scale";
+  if (!isOneOf(kWeighMethods, method)) throw bad();
+  json rec{{"date", b["date"]}, {"kg", *kg}, {"method", method}};
+  copyIfGiven(b, rec, "id");
+  copyIfGiven(b, rec, "recorded_at");
+  return {pathId(r), rec};
+}
+
+json weighAnimal(Context& c, const WeighIn& in) {
+  json rec = in.record;
+  rec["animal_id"] = checkedAnimalId(in.id);
+  if (rec["date"].get<std::string>() > utcDate(c.repos.clock.nowMillis() + kDay))
+    throw api::invalidRequest("The date cannot be in the future.");
+  return json{{"ok", true}, {"id", animals(c).weigh(c.actor, readWeight(rec))}};
+}
+
+// ---- /api/animal/:id/event
+
+struct ExitIn {
+  std::string id;
+  json record;
+};
+
+ExitIn parseExit(const RequestParts& r) {
+  const json b = r.body && r.body->is_object() ? *r.body : json::object();
+  auto refuse = [](const std::string& m) { return api::apiErrorNoCode(400, m); };
+  if (given(b, "reason") && !isIn(b, "reason", kExitReasons)) throw refuse("Choose a reason from the list");
+  const std::string paidInto = given(b, "paid_into") ? textOf(b, "paid_into") : "cash";
+  if (!isOneOf(kPaidInto, paidInto)) throw refuse("Choose where the money was received");
+  if (!isIn(b, "event", kExitEvents)) throw refuse("event must be 'sale', 'death' or 'cull'");
+  const std::string event = b["event"];
+  json rec{{"event", event}, {"paid_into", paidInto}};
+  if (event != "death") {
+    auto amount = given(b, "amount") ? fields::number(b["amount"]) : std::nullopt;
+    if (!amount || *amount <= 0) throw refuse("Sale amount is required and must be positive");
+    rec["amount"] = *amount;
+  }
+  for (const char* key : {"date", "reason", "recorded_at"}) copyIfGiven(b, rec, key);
+  return {pathId(r), rec};
+}
+
+json recordExit(Context& c, const ExitIn& in) {
+  json rec = in.record;
+  rec["animal_id"] = checkedAnimalId(in.id);
+  const std::string status = animals(c).exit(c.actor, readExit(rec));
+  return json{{"ok", true}, {"animal_id", rec["animal_id"]}, {"status", status}};
+}
+
+}  // namespace
+
+std::vector<api::Route> herdRoutes() {
+  using api::Area;
+  using api::Level;
+  using api::makeHandler;
+  using api::RouteKind;
+  const auto seesAnimals = [] {
+    return api::needAnyOf({{Area::Herd, Level::View}, {Area::Milk, Level::View}, {Area::Health, Level::View}});
+  };
+  return {
+      api::route("GET", "/api/animals", RouteKind::Read, seesAnimals(),
+                 makeHandler<std::optional<std::string>>(parseStatus,
+                                                         [](Context& c, const std::optional<std::string>& status) {
+                                                           return json{{"animals", animals(c).list(c.actor.farmId, status)}};
+                                                         })),
+      api::route("POST", "/api/animals", RouteKind::Write,
+                 api::needAccess(Area::Herd, Level::Manage, "Only someone who manages the herd can add animals."),
+                 makeHandler<json>(parseNewAnimal, addAnimal)),
+      api::route("GET", "/api/animal/:id", RouteKind::Read, seesAnimals(), makeHandler<std::string>(pathId, getAnimal)),
+      api::route("PATCH", "/api/animal/:id", RouteKind::Write, api::needAccess(Area::Herd, Level::Manage),
+                 makeHandler<PatchIn>(parsePatch, patchAnimal)),
+      api::route("DELETE", "/api/animal/:id", RouteKind::Write, api::needAccess(Area::Herd, Level::Manage),
+                 makeHandler<std::string>(pathId, deleteAnimal)),
+      api::route("GET", "/api/animal/:id/weight", RouteKind::Read, api::needAccess(Area::Herd, Level::View),
+                 makeHandler<std::string>(pathId, listWeights)),
+      api::route("POST", "/api/animal/:id/weight", RouteKind::Write,
+                 api::needAccess(Area::Herd, Level::Record, "You cannot record weights. Ask the farm owner."),
+                 makeHandler<WeighIn>(parseWeigh, weighAnimal)),
+      api::route("POST", "/api/animal/:id/event", RouteKind::Write,
+                 api::needAccess(Area::Herd, Level::Manage,
+                                 "Only someone who manages the herd can record a sale, cull or death."),
+                 makeHandler<ExitIn>(parseExit, recordExit)),
+  };
+}
+
+}  // namespace velmora::herd
