@@ -1,4 +1,5 @@
-// Benchmarks over a temporary farm: router dispatch and opening the database.
+// Benchmarks over a temporary farm: router dispatch, opening the database,
+// and the herd routes on a large farm (bench_herd.cpp).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

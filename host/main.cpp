@@ -5,13 +5,14 @@
 #include <string>
 
 #include "host/backup_cli.h"
+#include "host/demo_cli.h"
 #include "host/desktop.h"
 #include "host/serve.h"
 
 namespace {
 
 int usage() {
-  std::cerr << "usage: velmora [serve [--port N] [--data DIR]] [--data DIR]\n          velmora backup [--data DIR]\n          velmora restore FILE [--data DIR]\n";
+  std::cerr << "usage: velmora [serve [--port N] [--data DIR]] [--data DIR]\n          velmora backup [--data DIR]\n          velmora restore FILE [--data DIR]\n          velmora demo --data DIR [--animals N]\n";
   return 2;
 }
 
@@ -27,6 +28,24 @@ bool parseCommon(int argc, char** argv, int start, std::string& dataDir, int* po
     } else return false;
   }
   return true;
+}
+
+// A demo farm goes only into a folder named on purpose, never into the
+// PC's own data folder by default.
+int demoCommand(int argc, char** argv) {
+  std::string dataDir;
+  long animals = 120;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--data" && i + 1 < argc) dataDir = argv[++i];
+    else if (a == "--animals" && i + 1 < argc) {
+      char* end = nullptr;
+      animals = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || animals < 1 || animals > 100000) return usage();
+    } else return usage();
+  }
+  if (dataDir.empty()) return usage();
+  return velmora::host::runDemoCommand(dataDir, static_cast<int>(animals), std::cout, std::cerr);
 }
 
 }  // namespace
@@ -47,5 +66,6 @@ int main(int argc, char** argv) {
     if (!parseCommon(argc, argv, 3, dataDir, nullptr)) return usage();
     return velmora::host::runRestoreCommand(argv[2], dataDir, std::cout, std::cerr);
   }
+  if (argc >= 2 && std::strcmp(argv[1], "demo") == 0) return demoCommand(argc, argv);
   return velmora::host::runDesktop(argc, argv);
 }

@@ -1,0 +1,76 @@
+#include "tools/demo/demo_farm.h"
+
+#include <gtest/gtest.h>
+
+#include "core/testing/temp_farm.h"
+
+namespace velmora::demo {
+namespace {
+
+using velmora::testing::TestCore;
+
+json read(TestCore& t, const std::string& sql) {
+  json out;
+  t.core().database()->read([&](db::Sql& q) { out = q.all(sql); });
+  return out;
+}
+
+// What a farm holds, without its ids and moments.
+json contents(TestCore& t) {
+  return json{
+      {"animals", read(t, "SELECT a.tag_id, a.breed, a.sex, a.life_stage, a.dob, a.parity, a.status, a.exit_on, "
+                          "a.exit_reason, d.tag_id AS dam FROM animals a LEFT JOIN animals d ON d.id = a.dam_id "
+                          "ORDER BY a.tag_id")},
+      {"weights", read(t, "SELECT a.tag_id, w.weighed_on, w.kg, w.method FROM animal_weights w JOIN animals a "
+                          "ON a.id = w.animal_id ORDER BY a.tag_id, w.weighed_on, w.kg")},
+      {"entries", read(t, "SELECT kind, entry_date, memo FROM fin_entries ORDER BY entry_date, memo")}};
+}
+
+TEST(DemoFarm, TheSameSeedMakesTheSameFarm) {
+  TestCore a, b, c;
+  makeDemoFarm(a.core(), {40, 3, 0, 7});
+  makeDemoFarm(b.core(), {40, 3, 0, 7});
+  makeDemoFarm(c.core(), {40, 3, 0, 8});
+  EXPECT_EQ(contents(a), contents(b));
+  EXPECT_NE(contents(a)["animals"], contents(c)["animals"]);
+}
+
+TEST(DemoFarm, AnimalsWeightsAndTheirBooks) {
+  TestCore t;
+  makeDemoFarm(t.core(), {300, 4, 0, 1});
+  EXPECT_EQ(read(t, "SELECT COUNT(*) AS n FROM animals")[0]["n"], 300);
+  EXPECT_EQ(read(t, "SELECT COUNT(*) AS n FROM animal_weights")[0]["n"], 1200);
+  // Every animal entered the books, by purchase or birth, and every exit too.
+  EXPECT_EQ(read(t, "SELECT COUNT(DISTINCT source_id) AS n FROM fin_entries WHERE kind IN ('animal_purchase', "
+                    "'animal_birth')")[0]["n"],
+            300);
+  const json left = read(t, "SELECT COUNT(*) AS n FROM animals WHERE status <> 'active'")[0]["n"];
+  EXPECT_GT(left.get<int>(), 0);
+  EXPECT_EQ(read(t, "SELECT COUNT(*) AS n FROM fin_entries WHERE kind IN ('animal_sale', 'animal_death')")[0]["n"], left);
+  const json sums = read(t, "SELECT SUM(CAST(ROUND(debit * 100) AS INTEGER)) AS dr, "
+                            "SUM(CAST(ROUND(credit * 100) AS INTEGER)) AS cr FROM fin_lines")[0];
+  EXPECT_EQ(sums["dr"], sums["cr"]);
+  // Nothing is dated after the farm's today, and calves have dams on the farm.
+  const std::string today = utcDate(t.clock.nowMillis());
+  EXPECT_EQ(read(t, "SELECT COUNT(*) AS n FROM animal_weights WHERE weighed_on > '" + today + "'")[0]["n"], 0);
+  EXPECT_GT(read(t, "SELECT COUNT(*) AS n FROM animals WHERE dam_id IS NOT NULL")[0]["n"].get<int>(), 0);
+  // The register's own routes read it.
+  auto list = t.call("GET", "/api/animals?status=active");
+  EXPECT_EQ(list.status, 200);
+  EXPECT_EQ(list.body["animals"].size(), 300u - left.get<std::size_t>());
+}
+
+TEST(DemoFarm, RefusesAFolderThatHasAFarm) {
+  TestCore t;
+  t.createFarm();
+  try {
+    makeDemoFarm(t.core(), {});
+    ADD_FAILURE() << "made a demo farm over a farm";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "This data folder already has a farm.");
+  }
+  EXPECT_EQ(read(t, "SELECT COUNT(*) AS n FROM animals")[0]["n"], 0);
+}
+
+}  // namespace
+}  // namespace velmora::demo
