@@ -35,16 +35,17 @@ AnimalChange readAnimalChange(const json& record) {
   Reader r(record);
   AnimalChange c;
   c.animalId = r.id("animal_id");
-  c.tagId = r.has("tag_id") ? std::optional(r.text("tag_id", 1, 50)) : std::nullopt;
+  // These four may be left out but not cleared: null is refused.
+  if (r.present("tag_id")) c.tagId = r.text("tag_id", 1, 50);
   c.breed = {r.present("breed"), r.optText("breed", 100)};
-  if (r.has("sex")) c.sex = r.oneOf("sex", kSexes);
-  if (r.has("life_stage")) c.lifeStage = r.oneOf("life_stage", kLifeStages);
+  if (r.present("sex")) c.sex = r.oneOf("sex", kSexes);
+  if (r.present("life_stage")) c.lifeStage = r.oneOf("life_stage", kLifeStages);
   c.dob.given = r.present("dob");
   if (r.has("dob") && !(record["dob"].is_string() && record["dob"].get<std::string>().empty()))
     c.dob.value = r.optDate("dob");
   c.parity = {r.present("parity"), r.optWhole("parity", 0, 30)};
   c.notes = {r.present("notes"), r.optText("notes", 4000)};
-  if (r.has("status")) c.status = r.oneOf("status", kStatuses);
+  if (r.present("status")) c.status = r.oneOf("status", kStatuses);
   c.recordedAt = r.optMoment("recorded_at");
   return c;
 }

@@ -105,6 +105,9 @@ TEST(HerdRoutes, Refusals) {
       {"PATCH", "/api/animal/abc", json::object(), 400, coded("invalid_request", "Invalid animal")},
       {"PATCH", cow, json::object(), 400, coded("invalid_request", "Nothing to change.")},
       {"PATCH", cow, {{"sex", "cow"}}, 400, coded("invalid_request", "Check the sex and try again.")},
+      {"PATCH", cow, {{"tag_id", nullptr}}, 400, coded("invalid_request", "Check the tag id and try again.")},
+      {"PATCH", cow, {{"status", nullptr}}, 400, coded("invalid_request", "Check the status and try again.")},
+      {"PATCH", cow, {{"parity", 31}}, 400, coded("invalid_request", "Check the parity and try again.")},
       {"PATCH", cow, {{"status", "dead"}}, 409,
        coded("use_exit_event",
              "To record a sale, cull or death use the Sell / Cull / Death action on the animal's own page, so it is "
