@@ -146,6 +146,19 @@ describe('the Weight card', () => {
     expect(items).toEqual(['2026-03-11Weigh tape310 kg+1000 g/day', '2026-03-01Scale300 kg', '2026-03-01Scale298 kg']);
   });
 
+  it("uses the core's gain when the answer carries one", async () => {
+    serveCow({
+      [`GET ${one}/weight`]: {
+        weights: [
+          { id: 'w2', date: '2026-03-11', kg: 310, method: 'scale', gain_g_per_day: 1000 },
+          { id: 'w1', date: '2026-03-01', kg: 300, method: 'scale', gain_g_per_day: -250 },
+        ],
+      },
+    });
+    await show();
+    expect([...card('Weight')!.querySelectorAll('.gain')].map((g) => g.textContent)).toEqual(['+1000 g/day', '-250 g/day']);
+  });
+
   it('saves a weight and reads the list again', async () => {
     let weights: unknown[] = [];
     const calls = serve({

@@ -20,7 +20,7 @@ function WeightList({ weights }: { weights: Weight[] }) {
   return (
     <ul class="weight-list">
       {weights.map((w, i) => {
-        const gain = gainText(dailyGain(w, weights[i + 1]));
+        const gain = gainText(w.gain_g_per_day !== undefined ? w.gain_g_per_day : dailyGain(w, weights[i + 1]));
         return (
           <li key={w.id}>
             <span>{w.date}</span>

@@ -29,6 +29,9 @@ export interface Weight {
   date: string;
   kg: number;
   method: string;
+  // The core's gain against the next older weight (it also sees the one
+  // older than the oldest shown); null when there is none.
+  gain_g_per_day?: number | null;
 }
 
 export interface MoneyEntry {
