@@ -27,13 +27,13 @@ test('Animals: add a bought heifer, find it, and refuse nothing by mistake', asy
   await add.getByRole('button', { name: 'Add Animal' }).click();
   await add.getByText('Please fill in all required fields (Tag ID, Breed, Sex, Life Stage).').waitFor();
 
-  await add.getByLabel('Tag ID').fill('c-101');
-  assert.equal(await add.getByLabel('Tag ID').inputValue(), 'C101');
-  await add.getByLabel('Breed').selectOption('Sahiwal');
-  await add.getByLabel('Sex').selectOption({ label: 'Female' });
-  await add.getByLabel('Life Stage').selectOption({ label: 'Heifer' });
+  await add.getByLabel('Tag ID', { exact: true }).fill('c-101');
+  assert.equal(await add.getByLabel('Tag ID', { exact: true }).inputValue(), 'C101');
+  await add.getByLabel('Breed', { exact: true }).selectOption('Sahiwal');
+  await add.getByLabel('Sex', { exact: true }).selectOption({ label: 'Female' });
+  await add.getByLabel('Life Stage', { exact: true }).selectOption({ label: 'Heifer' });
   await add.getByLabel('Purchase Price').fill('90000');
-  await add.getByLabel('Paid from').selectOption({ label: 'Farm cash' });
+  await add.getByLabel('Paid from', { exact: true }).selectOption({ label: 'Farm cash' });
   await add.getByLabel('Parity').fill('0');
   await add.getByRole('button', { name: 'Add Animal' }).click();
   await page.getByText('Animal C101 added').waitFor();
@@ -42,10 +42,10 @@ test('Animals: add a bought heifer, find it, and refuse nothing by mistake', asy
 
   // The same tag again is refused, and the refusal shows in the dialog.
   await page.getByRole('button', { name: 'Add Animal' }).first().click();
-  await add.getByLabel('Tag ID').fill('C101');
-  await add.getByLabel('Breed').selectOption('Jersey');
-  await add.getByLabel('Sex').selectOption({ label: 'Female' });
-  await add.getByLabel('Life Stage').selectOption({ label: 'Calf' });
+  await add.getByLabel('Tag ID', { exact: true }).fill('C101');
+  await add.getByLabel('Breed', { exact: true }).selectOption('Jersey');
+  await add.getByLabel('Sex', { exact: true }).selectOption({ label: 'Female' });
+  await add.getByLabel('Life Stage', { exact: true }).selectOption({ label: 'Calf' });
   await add.getByRole('button', { name: 'Add Animal' }).click();
   await add.getByRole('alert').filter({ hasText: 'Tag "C101" already exists on this farm' }).waitFor();
   await add.getByRole('button', { name: 'Cancel' }).click();
@@ -70,11 +70,11 @@ test('Animals: search and status filter, and delete only after confirming', asyn
   await page.getByRole('heading', { level: 1, name: 'Animals (2)' }).waitFor();
   const tags = () => page.locator('.animal-row .animal-tag').allTextContents();
   assert.deepEqual(await tags(), ['C101', 'D7']);
-  await page.getByLabel('Status').selectOption({ label: 'All Statuses' });
+  await page.getByLabel('Status', { exact: true }).selectOption({ label: 'All Statuses' });
   await page.getByRole('heading', { level: 1, name: 'Animals (3)' }).waitFor();
-  await page.getByLabel('Status').selectOption({ label: 'Dead' });
+  await page.getByLabel('Status', { exact: true }).selectOption({ label: 'Dead' });
   assert.deepEqual(await tags(), ['E3']);
-  await page.getByLabel('Status').selectOption({ label: 'Active' });
+  await page.getByLabel('Status', { exact: true }).selectOption({ label: 'Active' });
 
   await page.getByRole('searchbox', { name: 'Search by tag ID or breed...' }).fill('jers');
   await page.getByRole('heading', { level: 1, name: 'Animals (1)' }).waitFor();
@@ -85,7 +85,7 @@ test('Animals: search and status filter, and delete only after confirming', asyn
   // Editing sends what changed: D7 becomes a Sahiwal.
   await page.getByRole('button', { name: 'Edit D7' }).click();
   const edit = page.getByRole('dialog', { name: 'Edit Animal' });
-  await edit.getByLabel('Breed').selectOption('Sahiwal');
+  await edit.getByLabel('Breed', { exact: true }).selectOption('Sahiwal');
   await edit.getByRole('button', { name: 'Save changes' }).click();
   await page.getByText('Animal D7 saved').waitFor();
   await page.getByRole('searchbox', { name: 'Search by tag ID or breed...' }).fill('sahiwal');
@@ -117,15 +117,15 @@ test("The animal's page: weigh it twice, sell it, and the sale is in the books",
 
   const weight = page.locator('section.card').filter({ has: page.getByRole('heading', { name: 'Weight', exact: true }) });
   await weight.getByLabel('Weight (kg)').fill('250');
-  await weight.getByLabel('How').selectOption({ label: 'Weigh tape' });
-  await weight.getByLabel('Date').fill(karachiDay(10));
+  await weight.getByLabel('How', { exact: true }).selectOption({ label: 'Weigh tape' });
+  await weight.getByLabel('Date', { exact: true }).fill(karachiDay(10));
   await weight.getByRole('button', { name: 'Save weight' }).click();
   await weight.getByText('Weight saved').waitFor();
   await weight.getByText('250 kg').waitFor();
 
   await weight.getByLabel('Weight (kg)').fill('260');
-  await weight.getByLabel('How').selectOption({ label: 'Scale' });
-  await weight.getByLabel('Date').fill(karachiDay(0));
+  await weight.getByLabel('How', { exact: true }).selectOption({ label: 'Scale' });
+  await weight.getByLabel('Date', { exact: true }).fill(karachiDay(0));
   await weight.getByRole('button', { name: 'Save weight' }).click();
   await weight.getByText('260 kg').waitFor();
   // 10 kg over 10 days: a kilogram a day against the older weight.
@@ -135,12 +135,12 @@ test("The animal's page: weigh it twice, sell it, and the sale is in the books",
   assert.deepEqual(weights.map((w) => [w.kg, w.method]), [[260, 'scale'], [250, 'tape']]);
 
   const exit = page.locator('#record-disposition');
-  await exit.getByLabel('Event').selectOption({ label: 'Sell (income)' });
+  await exit.getByLabel('Event', { exact: true }).selectOption({ label: 'Sell (income)' });
   await exit.getByLabel('Amount (proceeds)').fill('0');
   await exit.getByRole('button', { name: 'Record' }).click();
   await exit.getByText('Please enter a positive amount.').waitFor();
   await exit.getByLabel('Amount (proceeds)').fill('120000');
-  await exit.getByLabel('Reason').selectOption({ label: 'Low milk' });
+  await exit.getByLabel('Reason', { exact: true }).selectOption({ label: 'Low milk' });
   await exit.getByRole('button', { name: 'Record' }).click();
   await page.getByText('Recorded: Sold').waitFor();
   await exit.waitFor({ state: 'detached' });
@@ -163,15 +163,15 @@ test('Edit Animal: choosing Dead opens Record Disposition with Death chosen', as
   await page.getByRole('button', { name: 'Edit F1' }).click();
   const edit = page.getByRole('dialog', { name: 'Edit Animal' });
   await edit.getByText('Culled or Dead opens the animal\'s own page at Record Disposition').waitFor();
-  await edit.getByLabel('Status').selectOption({ label: 'Dead' });
+  await edit.getByLabel('Status', { exact: true }).selectOption({ label: 'Dead' });
   await edit.getByRole('button', { name: 'Save changes' }).click();
 
   await page.getByRole('heading', { level: 1, name: 'F1' }).waitFor();
-  const event = page.locator('#record-disposition').getByLabel('Event');
+  const event = page.locator('#record-disposition').getByLabel('Event', { exact: true });
   assert.equal(await event.inputValue(), 'death');
   assert.equal(await event.evaluate((el) => el === document.activeElement), true);
   assert.equal(await page.locator('#record-disposition').getByLabel('Amount (proceeds)').count(), 0);
-  await page.locator('#record-disposition').getByLabel('Reason').selectOption({ label: 'Disease' });
+  await page.locator('#record-disposition').getByLabel('Reason', { exact: true }).selectOption({ label: 'Disease' });
   await page.locator('#record-disposition').getByRole('button', { name: 'Record' }).click();
   await page.getByText('Recorded: Dead').waitFor();
   const f1 = (await server.api('GET', `/api/animal/${made.body.animal_id}`)).body.animal;
@@ -188,9 +188,9 @@ test('Your Herd: counts and the filtered table', async () => {
   assert.deepEqual(totals, ['3All animals', '3Females', '0Males', '0Active']);
   const rows = () => page.locator('.herd-table tbody tr td:first-child').allTextContents();
   assert.deepEqual(await rows(), ['C101', 'E3', 'F1']);
-  await page.locator('.herd-table-card').getByLabel('Status').selectOption({ label: 'Dead' });
+  await page.locator('.herd-table-card').getByLabel('Status', { exact: true }).selectOption({ label: 'Dead' });
   assert.deepEqual(await rows(), ['E3', 'F1']);
-  await page.locator('.herd-table-card').getByLabel('Life Stage').selectOption({ label: 'Heifer' });
+  await page.locator('.herd-table-card').getByLabel('Life Stage', { exact: true }).selectOption({ label: 'Heifer' });
   assert.deepEqual(await rows(), []);
   await screenshot(page, 'your-herd');
 });

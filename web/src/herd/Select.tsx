@@ -1,9 +1,11 @@
-import { Field } from '../ui/Field';
+import { useId } from 'preact/hooks';
 
 export type Option = [value: string, label: string];
 
-// A labelled choice; `blank` adds an empty first choice for a required field
-// that starts unchosen.
+// A labelled choice. The label points at the select rather than holding it,
+// so the choice's name is its label alone (not the chosen option's text),
+// and the hint is read as its description. `blank` adds an empty first
+// choice for a required field that starts unchosen.
 export function SelectField(props: {
   label: string;
   name: string;
@@ -14,13 +16,19 @@ export function SelectField(props: {
   blank?: boolean;
   required?: boolean;
 }) {
+  const id = useId();
   return (
-    <Field label={props.label} hint={props.hint}>
+    <div class="field">
+      <label class="field-label" for={id}>
+        {props.label}
+      </label>
       <select
+        id={id}
         name={props.name}
         value={props.value}
         required={props.required}
         aria-required={props.required ? 'true' : undefined}
+        aria-describedby={props.hint ? `${id}-hint` : undefined}
         onChange={(e) => props.onValue(e.currentTarget.value)}
       >
         {props.blank && <option value="" />}
@@ -30,6 +38,11 @@ export function SelectField(props: {
           </option>
         ))}
       </select>
-    </Field>
+      {props.hint && (
+        <span class="field-hint" id={`${id}-hint`}>
+          {props.hint}
+        </span>
+      )}
+    </div>
   );
 }
