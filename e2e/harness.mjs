@@ -25,8 +25,12 @@ const CHROMIUM_ARGS = [
 
 // The server prints exactly one line when it listens:
 // http://127.0.0.1:PORT/?token=TOKEN
-export async function startServer({ dataDir = mkdtempSync(join(tmpdir(), 'velmora-e2e-data-')) } = {}) {
-  const child = spawn(VELMORA_BIN, ['serve', '--port', '0', '--data', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
+// `env` adds to the server's environment (e.g. XDG_DOCUMENTS_DIR for backups).
+export async function startServer({ dataDir = mkdtempSync(join(tmpdir(), 'velmora-e2e-data-')), env = {} } = {}) {
+  const child = spawn(VELMORA_BIN, ['serve', '--port', '0', '--data', dataDir], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+    env: { ...process.env, ...env },
+  });
   let stderr = '';
   child.stderr.on('data', (b) => {
     stderr += b;
@@ -86,8 +90,8 @@ export async function startBrowser({ timezoneId = 'Asia/Karachi', viewport = { w
 
 // A server and a browser for one test file; `stored` puts values in the
 // page's local storage before its script runs.
-export async function openApp({ farm, stored, path = '', ...browserOptions } = {}) {
-  const server = await startServer();
+export async function openApp({ farm, stored, path = '', env, ...browserOptions } = {}) {
+  const server = await startServer({ env });
   const browser = await startBrowser(browserOptions);
   try {
     if (farm) {

@@ -40,12 +40,19 @@ void insertRows(db::Sql& sql, const BackupTable& t) {
 
 }  // namespace
 
-Restored restoreBackup(db::Sql& sql, const CheckedBackup& backup, const Clock& clock, IdSource& ids) {
+Restored restoreBackup(db::Sql& sql, const CheckedBackup& backup, const Clock& clock, IdSource& ids,
+                       const ProgressFn& progress) {
   farm::FarmService farms(sql, clock, ids);
   if (farms.thisPcFarm()) throw BackupError("This computer already has a farm. A backup is restored only on a new install.");
   if (sql.one("SELECT id FROM farms LIMIT 1"))
     throw BackupError("This computer already holds farm records. A backup is restored only on a new install.");
-  for (const auto& t : backup.tables) insertRows(sql, t);
+  const int total = static_cast<int>(backup.tables.size());
+  int done = 0;
+  if (progress) progress(0, total);
+  for (const auto& t : backup.tables) {
+    insertRows(sql, t);
+    if (progress) progress(++done, total);
+  }
   Restored out;
   for (const auto& t : backup.tables) {
     const std::int64_t expected = static_cast<std::int64_t>(t.rows.size());

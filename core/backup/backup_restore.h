@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "core/backup/backup_progress.h"
 #include "core/backup/backup_reader.h"
 #include "core/db/sql.h"
 #include "core/farm/farm_service.h"
@@ -18,8 +19,9 @@ struct Restored {
 };
 
 // Throws BackupError; SQL holds only declared table and column names, and
-// every value is bound.
-Restored restoreBackup(db::Sql& sql, const CheckedBackup& backup, const Clock& clock, IdSource& ids);
+// every value is bound. `progress` hears of each table inserted.
+Restored restoreBackup(db::Sql& sql, const CheckedBackup& backup, const Clock& clock, IdSource& ids,
+                       const ProgressFn& progress = {});
 
 json restoredJson(const Restored& r);
 

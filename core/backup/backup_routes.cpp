@@ -96,9 +96,13 @@ std::optional<api::Response> serveBackupRoute(Core& core, const std::string& met
       for (const auto& d : core.backups().files().backupDrives()) out.push_back({{"path", d.path}, {"label", d.label}});
       return jsonResponse(200, out);
     }
-    if (method == "POST" && path == "/api/app/backups/copy")
+    if (method == "GET" && path == "/api/app/backups/progress")
+      return jsonResponse(200, toJson(core.backups().progress().now()));
+    if (method == "POST" && path == "/api/app/backups/copy") {
+      auto task = core.backups().progress().begin("copy", "copying");
       return jsonResponse(200, json{{"path", core.backups().files().backupCopy(bodyText(request, "name"),
                                                                                bodyText(request, "drive"))}});
+    }
   } catch (const BackupError& e) {
     throw api::invalidRequest(e.what());
   } catch (const files::FileError& e) {

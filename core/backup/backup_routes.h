@@ -7,6 +7,7 @@
 //   POST /api/app/backups/restore    {name}, or the file's bytes (application/gzip)
 //   GET  /api/app/backups/drives     the USB sticks
 //   POST /api/app/backups/copy       {name, drive}
+//   GET  /api/app/backups/progress   what a running backup, restore or copy is doing
 // With a farm, only its owner and Team managers may use them; without one
 // (the set-up screen) there is nobody to ask.
 #include <optional>

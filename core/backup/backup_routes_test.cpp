@@ -24,6 +24,8 @@ TEST(BackupRoutes, MakeListRestoreFromTheSetUpScreen) {
   EXPECT_EQ(list.body["hour"], 20);
   EXPECT_EQ(from.call("POST", "/api/app/backups/hour", json{{"hour", 24}}).body["error"], "Choose an hour from 0 to 23.");
   EXPECT_EQ(from.call("POST", "/api/app/backups/hour", json{{"hour", 6}}).body["hour"], 6);
+  // Nothing runs between requests, so nothing shows as running.
+  EXPECT_EQ(from.call("GET", "/api/app/backups/progress").body, json({{"task", nullptr}}));
 
   TestCore fresh;
   EXPECT_EQ(fresh.call("GET", "/api/app/status").body["phase"], "setup");

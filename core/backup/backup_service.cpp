@@ -11,7 +11,10 @@ json toJson(const MadeBackup& m) {
 MadeBackup BackupService::make() {
   // One moment gives both made_at and the file name.
   const Millis now = clock_.nowMillis();
-  BackupBytes bytes = writeBackupBytes(db_.path(), appVersion_, now);
+  std::optional<Progress::Task> task;
+  if (progress_) task.emplace(progress_->begin("backup", "writing"));
+  BackupBytes bytes = writeBackupBytes(db_.path(), appVersion_, now, task ? task->counter("writing") : ProgressFn());
+  if (task) task->step("saving");
   MadeBackup out;
   out.path = files_.backupWrite(backupFileName(now), bytes.gzip);
   out.name = out.path.substr(out.path.find_last_of('/') + 1);
@@ -31,9 +34,13 @@ MadeBackup BackupService::make() {
 std::vector<DatedBackup> BackupService::list() { return inBackupOrder(files_.backupList()); }
 
 Restored BackupService::restoreBytes(std::string_view gzipBytes) {
+  std::optional<Progress::Task> task;
+  if (progress_) task.emplace(progress_->begin("restore", "reading"));
   const CheckedBackup checked = readBackup(gzipBytes);
+  if (task) task->step("writing", 0, static_cast<int>(checked.tables.size()));
   Restored out;
-  db_.write([&](db::Sql& sql) { out = restoreBackup(sql, checked, clock_, ids_); });
+  const ProgressFn counter = task ? task->counter("writing") : ProgressFn();
+  db_.write([&](db::Sql& sql) { out = restoreBackup(sql, checked, clock_, ids_, counter); });
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/backup/backup_format.h"
+#include "core/backup/backup_progress.h"
 #include "core/backup/backup_reader.h"
 #include "core/backup/backup_restore.h"
 #include "core/db/database.h"
@@ -25,8 +26,10 @@ json toJson(const MadeBackup& m);
 
 class BackupService {
  public:
-  BackupService(db::Database& db, files::FileService& files, const Clock& clock, IdSource& ids, std::string appVersion)
-      : db_(db), files_(files), clock_(clock), ids_(ids), appVersion_(std::move(appVersion)) {}
+  // `progress`, when given, tells the screen what a long run is doing.
+  BackupService(db::Database& db, files::FileService& files, const Clock& clock, IdSource& ids, std::string appVersion,
+                Progress* progress = nullptr)
+      : db_(db), files_(files), clock_(clock), ids_(ids), appVersion_(std::move(appVersion)), progress_(progress) {}
 
   // Writes one backup into the backups folder, then prunes old ones.
   // Throws BackupError or files::FileError.
@@ -43,6 +46,7 @@ class BackupService {
   const Clock& clock_;
   IdSource& ids_;
   std::string appVersion_;
+  Progress* progress_;
 };
 
 }  // namespace velmora::backup

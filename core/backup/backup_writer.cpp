@@ -61,7 +61,8 @@ void appendValue(std::string& out, sqlite3_stmt* st, int i) {
 
 }  // namespace
 
-BackupBytes writeBackupBytes(const std::string& dbPath, const std::string& appVersion, Millis madeAt) {
+BackupBytes writeBackupBytes(const std::string& dbPath, const std::string& appVersion, Millis madeAt,
+                             const ProgressFn& progress) {
   db::Connection conn(dbPath, true);
   sqlite3* raw = conn.raw();
   conn.exec("BEGIN");
@@ -92,6 +93,9 @@ BackupBytes writeBackupBytes(const std::string& dbPath, const std::string& appVe
                       ",\"made_at\":" + text(isoMoment(madeAt)) + ",\"app_version\":" + text(appVersion) +
                       ",\"farm\":{\"id\":" + text(farmId) + ",\"name\":" + text(farmName) + "},\"tables\":{";
   bool firstTable = true;
+  int total = 0, done = 0;
+  for (const auto& t : db::farmTables()) total += isLeftOut(t.name) ? 0 : 1;
+  if (progress) progress(0, total);
   for (const auto& t : db::farmTables()) {
     if (isLeftOut(t.name)) continue;
     const auto cols = db::fullColumnList(t);
@@ -121,6 +125,7 @@ BackupBytes writeBackupBytes(const std::string& dbPath, const std::string& appVe
       }
     }
     piece += "]}";
+    if (progress) progress(++done, total);
   }
   piece += "}}";
   gz.write(piece);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/backup/backup_progress.h"
 #include "core/util/clock.h"
 
 namespace velmora::backup {
@@ -22,7 +23,9 @@ struct BackupBytes {
   std::int64_t records = 0;
 };
 
-// Reads the database file at `dbPath` (its own read-only connection).
-BackupBytes writeBackupBytes(const std::string& dbPath, const std::string& appVersion, Millis madeAt);
+// Reads the database file at `dbPath` (its own read-only connection);
+// `progress` hears of each table written.
+BackupBytes writeBackupBytes(const std::string& dbPath, const std::string& appVersion, Millis madeAt,
+                             const ProgressFn& progress = {});
 
 }  // namespace velmora::backup

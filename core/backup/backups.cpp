@@ -20,7 +20,7 @@ Backups::~Backups() { timer_.reset(); }
 
 BackupService Backups::service() {
   if (!core_.database()) throw BackupError("The database is not open.");
-  return BackupService(*core_.database(), *files_, core_.clock(), core_.ids(), velmora::kVersion);
+  return BackupService(*core_.database(), *files_, core_.clock(), core_.ids(), velmora::kVersion, &progress_);
 }
 
 int Backups::hour() {

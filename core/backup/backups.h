@@ -28,6 +28,7 @@ class Backups {
   // Throws BackupError "The database is not open." when it is not.
   BackupService service();
   BackupSchedule& schedule() { return *schedule_; }
+  Progress& progress() { return progress_; }
   int hour();
   // False when the settings file could not be written.
   bool setHour(int hour);
@@ -38,6 +39,7 @@ class Backups {
   Core& core_;
   std::unique_ptr<files::Places> ownPlaces_;
   std::unique_ptr<files::FileService> files_;
+  Progress progress_;
   std::unique_ptr<BackupSchedule> schedule_;
   bool scheduled_;
   std::mutex lock_;

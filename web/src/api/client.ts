@@ -45,6 +45,20 @@ export async function request<T>(method: string, path: string, body?: unknown): 
     init.body = JSON.stringify(body);
     init.headers = { ...init.headers, 'Content-Type': 'application/json' };
   }
+  return send<T>(path, init);
+}
+
+// A file's bytes as the body (an uploaded backup), answered with JSON.
+export function postBytes<T>(path: string, bytes: Blob, contentType: string): Promise<T> {
+  return send<T>(path, {
+    method: 'POST',
+    headers: { Accept: 'application/json', 'Content-Type': contentType },
+    credentials: 'same-origin',
+    body: bytes,
+  });
+}
+
+async function send<T>(path: string, init: RequestInit): Promise<T> {
   activity.running++;
   try {
     let res: Response;

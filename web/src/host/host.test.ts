@@ -19,6 +19,10 @@ describe('browser preview (no host bridge)', () => {
   it.each([
     ['backup_list', BACKUPS_NEED_APP],
     ['backup_write', BACKUPS_NEED_APP],
+    ['backup_read', BACKUPS_NEED_APP],
+    ['backup_delete', BACKUPS_NEED_APP],
+    ['backup_drives', BACKUPS_NEED_APP],
+    ['backup_copy', BACKUPS_NEED_APP],
     ['report_write', FILES_NEED_APP],
     ['export_write', FILES_NEED_APP],
   ])('%s fails at once with "%s"', async (name, message) => {

@@ -6,13 +6,14 @@ import { findCountry, loadCountries, pcTimeZone, startingChoice, zoneFor } from 
 import { OwnerLoginFields } from '../team/OwnerLoginFields';
 import { ErrorText, Field, TextField } from '../ui/Field';
 import { LanguageSwitch } from '../i18n/LanguageSwitch';
+import { t } from '../i18n/locale';
 import { newFarmRequest, type NewFarmForm } from './newFarm';
 import { ZoneSelect } from './ZoneSelect';
+import { RestoreCard } from './RestoreCard';
 
 type Mode = 'new' | 'join' | 'restore';
 
 const NOT_READY_JOIN = 'Joining a Farm Server is not ready yet in this version of Velmora.';
-const NOT_READY_RESTORE = 'Restoring from a backup is not ready yet in this version of Velmora.';
 
 function NewFarmCard({ onCreated }: { onCreated: () => void }) {
   const [list, setList] = useState<Country[] | null>(null);
@@ -142,28 +143,6 @@ function JoinCard() {
   );
 }
 
-function RestoreCard() {
-  const [message, setMessage] = useState<string | null>(null);
-  return (
-    <section class="card setup-card">
-      <h2 class="card-title">Restore from a backup</h2>
-      <p class="muted">
-        Put back a farm from a backup made by Velmora on a computer. Everything in the backup comes back: the animals, milk, health, crops,
-        books and the people's logins.
-      </p>
-      <Field label="Choose a backup file (from a USB stick)" hint="The files are called velmora-backup-…json.gz, in the folder Velmora backups.">
-        <input type="file" accept=".gz" onChange={() => setMessage(NOT_READY_RESTORE)} />
-      </Field>
-      <ErrorText text={message} />
-      <div class="actions">
-        <button type="button" class="primary" disabled>
-          Restore this farm
-        </button>
-      </div>
-    </section>
-  );
-}
-
 export function SetupScreen({ onCreated }: { onCreated: () => void }) {
   const [mode, setMode] = useState<Mode>('new');
   return (
@@ -181,7 +160,14 @@ export function SetupScreen({ onCreated }: { onCreated: () => void }) {
           </div>
         </>
       )}
-      {mode === 'restore' && <RestoreCard />}
+      {mode === 'restore' && (
+        <>
+          <RestoreCard onRestored={onCreated} />
+          <div class="setup-modes">
+            <LanguageSwitch />
+          </div>
+        </>
+      )}
       <div class="setup-modes">
         {mode !== 'join' && (
           <button type="button" class="link-button" onClick={() => setMode('join')}>
@@ -190,12 +176,12 @@ export function SetupScreen({ onCreated }: { onCreated: () => void }) {
         )}
         {mode !== 'new' && (
           <button type="button" class="link-button" onClick={() => setMode('new')}>
-            Start a new farm instead
+            {t('setup.restore.startNew')}
           </button>
         )}
         {mode !== 'restore' && (
           <button type="button" class="link-button" onClick={() => setMode('restore')}>
-            Restore from a backup
+            {t('setup.restore.title')}
           </button>
         )}
       </div>

@@ -7,6 +7,7 @@ import { Books } from '../finance/Books';
 import { AnimalList } from '../herd/AnimalList';
 import { AnimalPage } from '../herd/AnimalPage';
 import { YourHerd } from '../herd/YourHerd';
+import { Backups } from '../backups/Backups';
 import { createElement } from 'preact';
 
 // The one place screens join the program. A subsystem adds its screens (and
@@ -30,3 +31,4 @@ registerScreen({ path: '/finance/books', render: () => createElement(Books, null
 registerScreen({ path: '/herd', render: () => createElement(YourHerd, null) });
 registerScreen({ path: '/animals', render: () => createElement(AnimalList, null) });
 registerPattern({ prefix: '/animals/', render: ({ id, route }) => createElement(AnimalPage, { id: id ?? '', query: route.query }) });
+registerScreen({ path: '/backups', render: () => createElement(Backups, null) });
