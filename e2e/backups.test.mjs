@@ -38,7 +38,9 @@ test('a backup is made from the Backups screen', async () => {
     assert.equal(files.length, 1);
     [made] = files;
     assert.match(made, /^velmora-backup-\d{4}-\d{2}-\d{2}-\d{4}\.json\.gz$/);
-    await page.getByRole('cell', { name: new RegExp(made.replaceAll('.', '\\.')) }).waitFor();
+    // The list names it under its date, with its own copy button.
+    await page.locator('.backup-name', { hasText: made }).waitFor();
+    await page.getByRole('button', { name: `Copy to USB: ${made}` }).waitFor();
     await screenshot(page, 'backups-screen');
 
     // The hour was kept by the core: it reads back after a reload.

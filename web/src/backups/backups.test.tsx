@@ -146,7 +146,9 @@ describe('the restore card', () => {
     expect(root.querySelector('.field-label')?.textContent).toBe('Choose a backup file (from a USB stick)');
     const input = root.querySelector('input[type=file]') as HTMLInputElement;
     Object.defineProperty(input, 'files', { value: [new File([new Uint8Array([31, 139])], 'x.json.gz')] });
-    await act(async () => input.dispatchEvent(new Event('change')));
+    await act(async () => {
+      input.dispatchEvent(new Event('change'));
+    });
     await settle();
     expect(calls.find((c) => c.path === '/api/app/backups/preview')?.type).toBe('application/gzip');
     expect(root.querySelector('[role=alert]')?.textContent).toBe('This is not a Velmora backup.');
