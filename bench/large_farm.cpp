@@ -2,22 +2,24 @@
 
 #include <map>
 
-#include "core/api/http.h"
 #include "core/app/core.h"
 #include "core/backup/backup_format.h"
 #include "core/db/schema.h"
+#include "tools/demo/demo_farm.h"
 
 namespace velmora::bench {
 
 namespace {
 
-// About 2,000 animals kept for a year: two milkings a day for the herd in
-// milk, six weighings each, and a busy book. Other tables get 1,000 rows.
+// 3,000 animals kept for a year: two milkings a day for the herd in milk and
+// the health, feed and money records around them. Other tables the generator
+// leaves empty get 1,000 rows.
+const demo::DemoOptions kDemo{3'000, 10, 20'000, 1};
 const std::map<std::string, int> kRows = {
-    {"animals", 2'000},         {"animal_weights", 12'000}, {"milk_records", 250'000},
-    {"milk_day_use", 365},      {"milk_deliveries", 730},   {"health_events", 8'000},
-    {"breeding_events", 6'000}, {"vaccinations", 6'000},    {"feed_moves", 6'000},
-    {"tmr_feedings", 2'200},    {"fin_entries", 20'000},    {"fin_lines", 45'000},
+    {"milk_records", 250'000},  {"milk_day_use", 365},      {"milk_deliveries", 730},
+    {"health_events", 8'000},   {"breeding_events", 6'000}, {"vaccinations", 6'000},
+    {"feed_moves", 6'000},      {"tmr_feedings", 2'200},    {"fin_entries", 20'000},
+    {"fin_lines", 45'000},
 };
 constexpr int kOtherRows = 1'000;
 
@@ -45,14 +47,19 @@ void fill(db::Sql& sql, const db::TableDecl& t, int rows, const std::string& far
 
 LargeFarm makeLargeFarm(const std::string& dataDir) {
   Core core(CoreOptions{dataDir});
-  const auto made = core.handle(api::requestFromUrl("POST", "/api/app/farm", R"({"name":"Bench Farm","country":"PK"})"));
+  demo::makeDemoFarm(core, kDemo);
   LargeFarm out;
-  out.farmId = json::parse(made.body)["farmId"].get<std::string>();
+  core.database()->read([&](db::Sql& sql) {
+    out.farmId = (*sql.one("SELECT farm_id FROM device_owner WHERE id = 'owner'"))["farm_id"].get<std::string>();
+  });
   for (const auto& t : db::farmTables()) {
-    // This PC's farm and owner stay the one the core made.
-    if (backup::isLeftOut(t.name) || t.name == "farms" || t.name == "device_owner") continue;
-    const auto it = kRows.find(t.name);
-    core.database()->write([&](db::Sql& sql) { fill(sql, t, it == kRows.end() ? kOtherRows : it->second, out.farmId); });
+    if (backup::isLeftOut(t.name)) continue;
+    core.database()->write([&](db::Sql& sql) {
+      // What the generator wrote stays as it made it.
+      if (sql.one("SELECT id FROM " + quoted(t.name) + " LIMIT 1")) return;
+      const auto it = kRows.find(t.name);
+      fill(sql, t, it == kRows.end() ? kOtherRows : it->second, out.farmId);
+    });
   }
   core.database()->read([&](db::Sql& sql) {
     for (const auto& t : db::farmTables())

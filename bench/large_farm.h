@@ -1,7 +1,8 @@
 #pragma once
-// A large farm for the benchmarks: a real farm made through the core, then
-// every table a backup holds filled in bulk with rows of the declared
-// column types, the big record tables in realistic proportions.
+// A large farm for the benchmarks: the demo farm of 3,000 animals with their
+// weights and postings, made through the services; then every table that the
+// generator leaves empty is filled in bulk with rows of the declared column
+// types, the big record tables in realistic proportions.
 #include <cstdint>
 #include <string>
 
