@@ -1,5 +1,6 @@
 #include "host/gtk_scheme.h"
 
+#include "core/app/body_limit.h"
 #include "host/assets.h"
 
 namespace velmora::host {
@@ -41,8 +42,8 @@ void fail(WebKitURISchemeRequest* request, const char* message) {
   g_error_free(error);
 }
 
-// The body is at most kMaxBodyBytes; one byte more says it was larger.
-bool readBody(WebKitURISchemeRequest* request, std::string& body) {
+// The body is at most `limit` bytes; one byte more says it was larger.
+bool readBody(WebKitURISchemeRequest* request, std::string& body, std::size_t limit) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (!stream) return true;
   char buffer[64 * 1024];
@@ -52,7 +53,7 @@ bool readBody(WebKitURISchemeRequest* request, std::string& body) {
     if (n < 0) ok = false;
     if (n <= 0) break;
     body.append(buffer, static_cast<std::size_t>(n));
-    if (body.size() > kMaxBodyBytes) {
+    if (body.size() > limit) {
       ok = false;
       break;
     }
@@ -82,7 +83,7 @@ void serveApi(WebKitURISchemeRequest* request, Core& core, const char* path, con
       r.headers.emplace_back(std::move(lower), value);
     }
   }
-  if (!readBody(request, r.body)) {
+  if (!readBody(request, r.body, maxBodyBytes(r.path))) {
     finish(request, 413, "application/json", {}, R"({"error":"The request is too large."})");
     return;
   }

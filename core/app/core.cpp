@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "core/api/api_error.h"
+#include "core/api/router.h"
+#include "core/app/body_limit.h"
 #include "core/app/route_table.h"
 #include "core/app/startup_routes.h"
 #include "core/backup/backups.h"
@@ -78,7 +80,7 @@ std::string Core::installId() {
 }
 
 api::Response Core::handle(const api::Request& request) {
-  if (request.body.size() > kMaxBodyBytes)
+  if (request.body.size() > maxBodyBytes(api::stripTrailingSlashes(request.path)))
     return api::errorResponse(api::apiError(413, "too_large", "The request is too large."));
   std::string method = request.method;
   std::transform(method.begin(), method.end(), method.begin(), ::toupper);

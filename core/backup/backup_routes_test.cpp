@@ -42,3 +42,28 @@ TEST(BackupRoutes, MakeListRestoreFromTheSetUpScreen) {
 
 }  // namespace
 }  // namespace velmora::backup
+
+namespace velmora::backup {
+namespace {
+
+// A backup chosen on the set-up screen comes as the body itself, and may be
+// far larger than any other request.
+TEST(BackupRoutes, AnUploadedBackupMayBeLargerThanOtherBodies) {
+  velmora::testing::TestCore fresh;
+  const std::string big(33u * 1024 * 1024, 'x');
+  auto upload = [&](const std::string& path) {
+    api::Request r = api::requestFromUrl("POST", path, big);
+    r.contentType = "application/gzip";
+    return fresh.core().handle(r);
+  };
+  for (const char* path : {"/api/app/backups/preview", "/api/app/backups/restore"}) {
+    const api::Response r = upload(path);
+    EXPECT_EQ(r.status, 400) << path;
+    EXPECT_EQ(json::parse(r.body)["error"], "This is not a Velmora backup, or the file is damaged.") << path;
+  }
+  EXPECT_EQ(upload("/api/app/farm").status, 413);
+  EXPECT_EQ(upload("/api/app/backups/hour").status, 413);
+}
+
+}  // namespace
+}  // namespace velmora::backup
