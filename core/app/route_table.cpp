@@ -16,8 +16,11 @@ const std::vector<api::Route>& routeTable() {
     };
     add(herd::herdRoutes());  // rows 1-8
     add(finance::summaryRoutes());  // finance rows 9-20
+    add(finance::reportRoutes());
     add(finance::partiesRoutes());
+    add(finance::entryRoutes());
     add(finance::booksRoutes());
+    add(finance::animalMoneyRoutes());
     add(team::teamRoutes());  // rows 48-52 come before the farm rows
     add(farm::farmRoutes());
     return all;

@@ -9,6 +9,7 @@
 #include "core/finance/money.h"
 #include "core/finance/period.h"
 #include "core/finance/period_actions.h"
+#include "core/finance/record_undo.h"
 #include "core/util/tz.h"
 
 namespace velmora::finance {
@@ -203,14 +204,12 @@ std::string parseEntryId(const RequestParts& r) {
 json reverse(Context& c, const std::string& id) {
   Ledger ledger(c.repos.sql, c.repos.clock, c.repos.ids);
   ledger.ensureChart(c.actor.farmId);
-  // An entry a feed store record made is undone only through that record,
-  // so the store's quantities and its books never part.
-  if (c.repos.sql.one("SELECT id FROM feed_moves WHERE farm_id = ? AND lower(entry_id) = lower(?)",
-                      {c.actor.farmId, id}))
-    throw api::apiError(409, "linked_to_feed_store",
-                        "This entry belongs to a Feed store record. Undo it in the Feed store (or the TMR feeding "
-                        "that made it).");
-  const std::string rev = ledger.reverseEntry(c.actor.farmId, id, farmToday(c), std::nullopt, c.actor.userId);
+  const std::string today = farmToday(c);
+  const RecordBy by{c.actor.farmId, c.actor.userId};
+  // A record's entry is undone with its record, so the two never part.
+  const Undone linked = undoLinkedRecord(ledger, by, id, today, isoMoment(c.repos.clock.nowMillis()));
+  if (linked.handled) return json{{"ok", true}, {"id", linked.id ? json(*linked.id) : json(nullptr)}};
+  const std::string rev = ledger.reverseEntry(c.actor.farmId, id, today, std::nullopt, c.actor.userId);
   return json{{"ok", true}, {"id", rev}};
 }
 

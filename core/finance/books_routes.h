@@ -7,6 +7,12 @@
 
 namespace velmora::finance {
 
+// GET /api/finance/reports.
+std::vector<api::Route> reportRoutes();
+// GET /api/finance/animal/:id.
+std::vector<api::Route> animalMoneyRoutes();
+// POST /api/finance/entries (typed entries).
+std::vector<api::Route> entryRoutes();
 std::vector<api::Route> booksRoutes();
 
 }  // namespace velmora::finance

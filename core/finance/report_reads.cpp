@@ -1,0 +1,117 @@
+#include "core/finance/report_reads.h"
+
+#include "core/finance/parties.h"
+
+namespace velmora::finance {
+
+namespace {
+
+// Each stored amount in paise, so sums never gather binary fractions.
+#define DR "CAST(ROUND(l.debit * 100) AS INTEGER)"
+#define CR "CAST(ROUND(l.credit * 100) AS INTEGER)"
+
+Cents centsOf(const json& v) { return v.is_number() ? v.get<Cents>() : 0; }
+
+}  // namespace
+
+json ReportReads::activeAccounts() {
+  return sql_.all(
+      "SELECT code, name, root_type, account_type FROM fin_accounts WHERE farm_id = ? AND is_active = 1 ORDER BY code",
+      {farm_});
+}
+
+std::optional<json> ReportReads::accountByCode(const std::string& code) {
+  return sql_.one("SELECT id, code, name, root_type FROM fin_accounts WHERE farm_id = ? AND code = ? LIMIT 1",
+                  {farm_, code});
+}
+
+Cents ReportReads::accountNetBefore(const std::string& accountId, const std::string& from) {
+  auto row = sql_.one("SELECT SUM(" DR " - " CR ") AS v FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id "
+                      "WHERE l.farm_id = ? AND l.account_id = ? AND e.entry_date < ?",
+                      {farm_, accountId, from});
+  return row ? centsOf((*row)["v"]) : 0;
+}
+
+json ReportReads::accountLines(const std::string& accountId, const std::string& from, const std::string& to) {
+  return sql_.all(
+      "SELECT e.entry_date AS date, e.voucher_no, e.memo, p.name AS party, " DR " AS dr, " CR " AS cr "
+      "FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id "
+      "LEFT JOIN fin_parties p ON p.farm_id = l.farm_id AND lower(p.id) = l.party_id "
+      "WHERE l.farm_id = ? AND l.account_id = ? AND e.entry_date >= ? AND e.entry_date <= ? "
+      "ORDER BY e.entry_date, e.voucher_no, l.line_no",
+      {farm_, accountId, from, to});
+}
+
+json ReportReads::accountNets(const std::string& to) {
+  return sql_.all(
+      "SELECT a.code, a.name, a.root_type, SUM(" DR " - " CR ") AS net FROM fin_lines l "
+      "JOIN fin_entries e ON e.id = l.entry_id JOIN fin_accounts a ON a.id = l.account_id "
+      "WHERE l.farm_id = ? AND e.entry_date <= ? GROUP BY a.id ORDER BY a.code",
+      {farm_, to});
+}
+
+json ReportReads::incomeAndCostsByAccount(const std::string& from, const std::string& to) {
+  return sql_.all(
+      "SELECT a.code, a.name, a.root_type, SUM(" DR " - " CR ") AS net FROM fin_lines l "
+      "JOIN fin_entries e ON e.id = l.entry_id JOIN fin_accounts a ON a.id = l.account_id "
+      "WHERE l.farm_id = ? AND a.root_type IN ('income', 'expense') AND e.kind <> 'closing' "
+      "AND e.entry_date >= ? AND e.entry_date <= ? GROUP BY a.id ORDER BY a.code",
+      {farm_, from, to});
+}
+
+double ReportReads::milkLitresSold(const std::string& from, const std::string& to) {
+  auto row = sql_.one(
+      "SELECT SUM(CASE WHEN l.credit > 0 THEN l.quantity ELSE -l.quantity END) AS v FROM fin_lines l "
+      "JOIN fin_entries e ON e.id = l.entry_id JOIN fin_accounts a ON a.id = l.account_id "
+      "WHERE l.farm_id = ? AND a.code = '4000' AND l.quantity IS NOT NULL AND e.entry_date >= ? AND e.entry_date <= ?",
+      {farm_, from, to});
+  return row && (*row)["v"].is_number() ? roundQuantity((*row)["v"].get<double>()) : 0.0;
+}
+
+json ReportReads::livestockMovements(const std::string& from, const std::string& to) {
+  // Accounts without lines still give a row, of zeros.
+  return sql_.all(
+      "SELECT a.code, a.name, "
+      "COALESCE(SUM(CASE WHEN m.entry_date < ? THEN m.dr - m.cr END), 0) AS opening, "
+      "COALESCE(SUM(CASE WHEN m.entry_date >= ? THEN m.dr END), 0) AS added, "
+      "COALESCE(SUM(CASE WHEN m.entry_date >= ? THEN m.cr END), 0) AS removed "
+      "FROM fin_accounts a LEFT JOIN (SELECT l.account_id, e.entry_date, " DR " AS dr, " CR " AS cr "
+      "FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id WHERE l.farm_id = ? AND e.entry_date <= ?) m "
+      "ON m.account_id = a.id WHERE a.farm_id = ? AND a.account_type = 'livestock' GROUP BY a.id ORDER BY a.code",
+      {from, from, from, farm_, to, farm_});
+}
+
+json ReportReads::partyChangesAsOf(const std::string& to) {
+  return sql_.all(
+      std::string("SELECT p.id AS party_id, p.name, p.kind, e.entry_date AS date, SUM(" DR " - " CR ") AS change "
+                  "FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id JOIN fin_accounts a ON a.id = l.account_id "
+                  "JOIN fin_parties p ON p.farm_id = l.farm_id AND lower(p.id) = l.party_id "
+                  "WHERE l.farm_id = ? AND e.entry_date <= ? AND a.account_type IN ") +
+          kPartyAccountTypes +
+          " GROUP BY p.id, e.id ORDER BY lower(p.name), p.id, e.entry_date, e.voucher_no",
+      {farm_, to});
+}
+
+json ReportReads::animalEntries(const std::string& animalId) {
+  return sql_.all(
+      "SELECT e.id, e.entry_date AS date, e.kind, e.memo, "
+      "(SELECT SUM(" DR ") FROM fin_lines l WHERE l.entry_id = e.id) AS amount, "
+      "EXISTS (SELECT 1 FROM fin_entries r WHERE r.farm_id = e.farm_id AND r.reverses_entry_id = e.id) AS reversed "
+      "FROM fin_entries e WHERE e.farm_id = ? AND e.id IN (SELECT l.entry_id FROM fin_lines l WHERE l.farm_id = ? "
+      "AND l.animal_id = lower(?)) ORDER BY e.entry_date DESC, e.voucher_no DESC",
+      {farm_, farm_, animalId});
+}
+
+Cents ReportReads::animalCarryingValue(const std::string& animalId) {
+  auto row = sql_.one(
+      "SELECT SUM(v) AS v FROM (SELECT SUM(" DR " - " CR ") AS v FROM fin_lines l JOIN fin_accounts a ON "
+      "a.id = l.account_id WHERE l.farm_id = ? AND l.animal_id = lower(?) AND a.account_type = 'livestock' "
+      "GROUP BY a.id)",
+      {farm_, animalId});
+  return row ? centsOf((*row)["v"]) : 0;
+}
+
+#undef DR
+#undef CR
+
+}  // namespace velmora::finance

@@ -1,0 +1,28 @@
+#pragma once
+// The finance statements: cash book and account ledgers, trial balance,
+// profit and loss, balance sheet, who owes whom, herd value and the
+// accounts. Figures come from grouped queries in whole paise; only the
+// ledgers' running balances and the ageing walk rows.
+#include <optional>
+#include <string>
+
+#include "core/finance/report_reads.h"
+
+namespace velmora::finance {
+
+// The account ledger of a code, or none when the farm lacks it.
+std::optional<json> accountLedger(ReportReads& r, const std::string& code, const std::string& from,
+                                  const std::string& to);
+json cashBook(ReportReads& r, const std::string& from, const std::string& to);
+json trialBalance(ReportReads& r, const std::string& to);
+json profitAndLoss(ReportReads& r, const std::string& from, const std::string& to);
+json balanceSheet(ReportReads& r, const std::string& to);
+json ageing(ReportReads& r, const std::string& to);
+json herdValue(ReportReads& r, const std::string& from, const std::string& to);
+
+// Whole days from one YYYY-MM-DD date to another.
+long long daysBetween(const std::string& from, const std::string& to);
+// An open item's bucket by its age in days: current, month, twoMonths, older.
+const char* ageBucket(long long days);
+
+}  // namespace velmora::finance
