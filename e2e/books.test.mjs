@@ -29,5 +29,15 @@ test('Books: depreciation, closing and reopening the books', async () => {
   await page.getByRole('button', { name: 'Reopen' }).click();
   await page.getByText('Books reopened').waitFor();
   await page.getByText('No period closed yet').waitFor();
+
+  await page.getByRole('button', { name: 'Undo: Depreciation' }).click();
+  const undo = page.getByRole('alertdialog', { name: 'Undo this entry?' });
+  await undo.getByText('Depreciation will be cancelled. Both stay in the records.').waitFor();
+  await undo.getByRole('button', { name: 'Undo entry' }).click();
+  await page.getByText('Entry undone').waitFor();
+  await page.getByText(/· undo entry/).waitFor();
+  assert.equal(await page.getByRole('button', { name: /^Undo:/ }).count(), 0, 'no undo on a reversed entry or a reversal');
+  const recent = (await server.api('GET', '/api/finance/summary')).body.recent;
+  assert.deepEqual(recent.map((e) => [e.kind, e.reversed]), [['reversal', false], ['adjustment', true]]);
   await screenshot(page, 'books');
 });

@@ -1,7 +1,8 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
+import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
-import { Note, TextField, type NoteText } from '../ui/Field';
+import { Field, Note, TextField, type NoteText } from '../ui/Field';
 import { bookDate, dayBefore, endOfLastMonth, rupees } from './bookDates';
 import { newKey, postPeriod, type PeriodAnswer } from './booksApi';
 
@@ -24,20 +25,33 @@ function useSend(onSaved: () => void) {
   return { busy, note, send };
 }
 
+// Field and its text key.
 const OPENING_FIELDS: [string, string][] = [
-  ['cash', 'Cash in hand'],
-  ['bank', 'Bank account'],
-  ['wallet', 'Mobile wallet'],
-  ['feed', 'Feed in store (value)'],
-  ['medicine', 'Medicine in store (value)'],
-  ['machinery', 'Machinery and equipment'],
-  ['buildings', 'Buildings and sheds'],
-  ['land', 'Land'],
-  ['bank_loan', 'Bank loan owed'],
+  ['cash', 'books.cash'],
+  ['bank', 'books.bank'],
+  ['wallet', 'books.wallet'],
+  ['feed', 'books.feed'],
+  ['medicine', 'books.medicine'],
+  ['machinery', 'books.machinery'],
+  ['buildings', 'books.buildings'],
+  ['land', 'books.land'],
+  ['bank_loan', 'books.bankLoan'],
 ];
 
-export function StartingBalancesCard({ today, onSaved }: { today: string; onSaved: () => void }) {
+type PersonRow = { party: string; direction: 'owes_me' | 'i_owe'; amount: string };
+
+// Only rows with a person and an amount above 0 are sent.
+export function openingParties(rows: PersonRow[]) {
+  return rows
+    .filter((r) => r.party !== '' && Number(r.amount.trim()) > 0)
+    .map((r) => ({ party_id: r.party, direction: r.direction, amount: r.amount.trim() }));
+}
+
+export function StartingBalancesCard({ period, today, onSaved }: { period: PeriodAnswer; today: string; onSaved: () => void }) {
   const [amounts, setAmounts] = useState<Record<string, string>>({});
+  const [people, setPeople] = useState<PersonRow[]>([]);
+  const setRow = (i: number, change: Partial<PersonRow>) =>
+    setPeople((rows) => rows.map((r, j) => (j === i ? { ...r, ...change } : r)));
   const [date, setDate] = useState(today);
   const { busy, note, send } = useSend(onSaved);
   const submit = (e: Event) => {
@@ -47,19 +61,47 @@ export function StartingBalancesCard({ today, onSaved }: { today: string; onSave
       const v = (amounts[k] ?? '').trim();
       if (v !== '') body[k] = v;
     }
-    void send(async () => (await postPeriod(body), 'Starting balances saved'), 'Could not save the starting balances.');
+    body.parties = openingParties(people);
+    void send(async () => (await postPeriod(body), t('books.startingSaved')), t('books.startingFailed'));
   };
   return (
-    <Card title="Starting balances">
+    <Card title={t('books.startingBalances')}>
       <form onSubmit={submit} noValidate>
         {OPENING_FIELDS.map(([k, label]) => (
-          <TextField key={k} label={label} name={`opening-${k}`} inputMode="decimal" value={amounts[k] ?? ''}
+          <TextField key={k} label={t(label)} name={`opening-${k}`} inputMode="decimal" value={amounts[k] ?? ''}
             onValue={(v) => setAmounts((a) => ({ ...a, [k]: v }))} />
         ))}
-        <TextField label="Starting day" name="opening-date" type="date" max={today} value={date} onValue={setDate} />
+        {people.map((r, i) => (
+          <fieldset key={i} class="person-row">
+            <legend>{t('books.personN', { n: i + 1 })}</legend>
+            <Field label={t('books.person')}>
+              <select value={r.party} onChange={(e) => setRow(i, { party: (e.target as HTMLSelectElement).value })}>
+                <option value="">{t('books.choose')}</option>
+                {period.parties.map((p) => <option key={p.id} value={p.id}>{p.name}</option>)}
+              </select>
+            </Field>
+            <Field label={t('books.balance')}>
+              <select value={r.direction}
+                onChange={(e) => setRow(i, { direction: (e.target as HTMLSelectElement).value as PersonRow['direction'] })}>
+                <option value="owes_me">{t('books.receivable')}</option>
+                <option value="i_owe">{t('books.payable')}</option>
+              </select>
+            </Field>
+            <TextField label={t('books.amount')} name={`opening-person-${i}`} inputMode="decimal" value={r.amount}
+              onValue={(amount) => setRow(i, { amount })} />
+          </fieldset>
+        ))}
+        {period.parties.length > 0 && (
+          <div class="actions">
+            <button type="button" onClick={() => setPeople((rows) => [...rows, { party: '', direction: 'owes_me', amount: '' }])}>
+              {t('books.addPerson')}
+            </button>
+          </div>
+        )}
+        <TextField label={t('books.startingDay')} name="opening-date" type="date" max={today} value={date} onValue={setDate} />
         <Note note={note} />
         <div class="actions">
-          <button type="submit" class="primary" disabled={busy}>Save starting balances</button>
+          <button type="submit" class="primary" disabled={busy}>{t('books.saveStarting')}</button>
         </div>
       </form>
     </Card>
@@ -76,27 +118,27 @@ export function StockCountCard({ period, today, onSaved }: { period: PeriodAnswe
     void send(async () => {
       const said: string[] = [];
       const counts: [string, string, string][] = [
-        ['feed', feed, 'Feed count saved'],
-        ['medicine', medicine, 'Medicine count saved'],
+        ['feed', feed, t('books.feedCountSaved')],
+        ['medicine', medicine, t('books.medicineCountSaved')],
       ];
       for (const [what, counted, saved] of counts) {
         if (counted.trim() === '') continue;
         const r = await postPeriod({ action: 'stock_count', key: newKey(), date, what, counted: counted.trim() });
-        said.push(r.unchanged ? 'Already matches the books' : saved);
+        said.push(r.unchanged ? t('books.alreadyMatches') : saved);
       }
       return said.join(' · ');
-    }, 'Could not save the count.');
+    }, t('books.countFailed'));
   };
   return (
-    <Card title="Feed and medicine still in store"
-      description={`In the books now: feed ${rupees(period.inStore.feed)} · medicine ${rupees(period.inStore.medicine)}`}>
+    <Card title={t('books.inStore')}
+      description={t('books.inBooksNow', { feed: rupees(period.inStore.feed), medicine: rupees(period.inStore.medicine) })}>
       <form onSubmit={submit} noValidate>
-        <TextField label="Feed in store (value)" name="count-feed" inputMode="decimal" value={feed} onValue={setFeed} />
-        <TextField label="Medicine in store (value)" name="count-medicine" inputMode="decimal" value={medicine} onValue={setMedicine} />
-        <TextField label="Counted on" name="count-date" type="date" max={today} value={date} onValue={setDate} />
+        <TextField label={t('books.feed')} name="count-feed" inputMode="decimal" value={feed} onValue={setFeed} />
+        <TextField label={t('books.medicine')} name="count-medicine" inputMode="decimal" value={medicine} onValue={setMedicine} />
+        <TextField label={t('books.countedOn')} name="count-date" type="date" max={today} value={date} onValue={setDate} />
         <Note note={note} />
         <div class="actions">
-          <button type="submit" class="primary" disabled={busy || (feed.trim() === '' && medicine.trim() === '')}>Save count</button>
+          <button type="submit" class="primary" disabled={busy || (feed.trim() === '' && medicine.trim() === '')}>{t('books.saveCount')}</button>
         </div>
       </form>
     </Card>
@@ -108,17 +150,17 @@ export function BaseValuesCard({ period, onSaved }: { period: PeriodAnswer; onSa
   const { busy, note, send } = useSend(onSaved);
   const submit = (e: Event) => {
     e.preventDefault();
-    void send(async () => (await postPeriod({ action: 'base_values', ...v }), 'Values saved'), 'Could not save the values.');
+    void send(async () => (await postPeriod({ action: 'base_values', ...v }), t('books.valuesSaved')), t('books.valuesFailed'));
   };
   return (
-    <Card title="Value of animals born on the farm">
+    <Card title={t('books.baseValues')}>
       <form onSubmit={submit} noValidate>
-        <TextField label="Calf" name="base-calf" inputMode="decimal" value={v.calf} onValue={(calf) => setV({ ...v, calf })} />
-        <TextField label="Heifer" name="base-heifer" inputMode="decimal" value={v.heifer} onValue={(heifer) => setV({ ...v, heifer })} />
-        <TextField label="Cow, buffalo or bull" name="base-adult" inputMode="decimal" value={v.adult} onValue={(adult) => setV({ ...v, adult })} />
+        <TextField label={t('books.calf')} name="base-calf" inputMode="decimal" value={v.calf} onValue={(calf) => setV({ ...v, calf })} />
+        <TextField label={t('books.heifer')} name="base-heifer" inputMode="decimal" value={v.heifer} onValue={(heifer) => setV({ ...v, heifer })} />
+        <TextField label={t('books.adult')} name="base-adult" inputMode="decimal" value={v.adult} onValue={(adult) => setV({ ...v, adult })} />
         <Note note={note} />
         <div class="actions">
-          <button type="submit" class="primary" disabled={busy}>Save values</button>
+          <button type="submit" class="primary" disabled={busy}>{t('books.saveValues')}</button>
         </div>
       </form>
     </Card>
@@ -133,16 +175,16 @@ export function DepreciationCard({ today, onSaved }: { today: string; onSaved: (
     void send(async () => {
       await postPeriod({ action: 'depreciation', key: newKey(), date: today, amount: amount.trim() });
       setAmount('');
-      return 'Depreciation recorded';
-    }, 'Could not record the depreciation.');
+      return t('books.depreciationRecorded');
+    }, t('books.depreciationFailed'));
   };
   return (
-    <Card title="Depreciation">
+    <Card title={t('books.depreciation')}>
       <form onSubmit={submit} noValidate>
-        <TextField label="Amount (Rs)" name="depreciation-amount" inputMode="decimal" value={amount} onValue={setAmount} />
+        <TextField label={t('books.amountRs')} name="depreciation-amount" inputMode="decimal" value={amount} onValue={setAmount} />
         <Note note={note} />
         <div class="actions">
-          <button type="submit" class="primary" disabled={busy}>Record depreciation</button>
+          <button type="submit" class="primary" disabled={busy}>{t('books.recordDepreciation')}</button>
         </div>
       </form>
     </Card>
@@ -159,35 +201,35 @@ export function CloseBooksCard({ period, today, onSaved }: { period: PeriodAnswe
   const [confirming, setConfirming] = useState(false);
   const close = () => {
     setConfirming(false);
-    void send(async () => (await postPeriod({ action: 'lock', through }), 'Books closed'), 'Could not close the books.');
+    void send(async () => (await postPeriod({ action: 'lock', through }), t('books.booksClosed')), t('books.closeFailed'));
   };
-  const question = `Close the books up to ${bookDate(through)}?`;
+  const question = t('books.closeQuestion', { date: bookDate(through) });
   const reopen = () =>
-    void send(async () => (await postPeriod({ action: 'lock', through: null }), 'Books reopened'), 'Could not reopen the books.');
+    void send(async () => (await postPeriod({ action: 'lock', through: null }), t('books.booksReopened')), t('books.reopenFailed'));
   const closeYear = () =>
-    void send(async () => (await postPeriod({ action: 'close_year', year_end: lastYearEnd }), 'Year closed'), 'Could not close the year.');
+    void send(async () => (await postPeriod({ action: 'close_year', year_end: lastYearEnd }), t('books.yearClosed')), t('books.yearFailed'));
   return (
-    <Card title="Close the books" description={owner ? undefined : 'Only the farm owner can close or reopen the books.'}>
-      <TextField label="Close up to" name="close-through" type="date" max={today} value={through} onValue={setThrough} />
+    <Card title={t('books.closeBooks')} description={owner ? undefined : t('books.ownerOnly')}>
+      <TextField label={t('books.closeUpTo')} name="close-through" type="date" max={today} value={through} onValue={setThrough} />
       <div class="actions">
-        <button type="button" class="primary" disabled={!owner || busy || through === ''} onClick={() => setConfirming(true)}>Close period</button>
-        {canReopen && <button type="button" disabled={!owner || busy} onClick={reopen}>Reopen</button>}
+        <button type="button" class="primary" disabled={!owner || busy || through === ''} onClick={() => setConfirming(true)}>{t('books.closePeriod')}</button>
+        {canReopen && <button type="button" disabled={!owner || busy} onClick={reopen}>{t('books.reopen')}</button>}
       </div>
       {confirming && (
         <div role="alertdialog" aria-label={question} class="confirm">
           <p><strong>{question}</strong></p>
           <div class="actions">
-            <button type="button" onClick={() => setConfirming(false)}>Cancel</button>
-            <button type="button" class="primary" onClick={close}>Close period</button>
+            <button type="button" onClick={() => setConfirming(false)}>{t('books.cancel')}</button>
+            <button type="button" class="primary" onClick={close}>{t('books.closePeriod')}</button>
           </div>
         </div>
       )}
-      <p>Accounting year: {bookDate(period.year.from, true)} – {bookDate(period.year.to, true)}</p>
+      <p>{t('books.accountingYear', { from: bookDate(period.year.from, true), to: bookDate(period.year.to, true) })}</p>
       <div class="actions">
         {lastYearClosed ? (
-          <p>Last year is closed</p>
+          <p>{t('books.lastYearClosed')}</p>
         ) : (
-          <button type="button" disabled={!owner || busy} onClick={closeYear}>Close year ending {bookDate(lastYearEnd, true)}</button>
+          <button type="button" disabled={!owner || busy} onClick={closeYear}>{t('books.closeYear', { date: bookDate(lastYearEnd, true) })}</button>
         )}
       </div>
       <Note note={note} />

@@ -25,3 +25,25 @@ export const postPeriod = (body: Record<string, unknown>) => request<PeriodResul
 export function newKey(): string {
   return crypto.randomUUID();
 }
+
+export interface RecentEntry {
+  id: string;
+  voucher_no: number;
+  date: string;
+  kind: string;
+  memo: string | null;
+  amount: number;
+  direction: 'in' | 'out' | 'none';
+  reversed: boolean;
+  is_reversal: boolean;
+}
+
+export const getRecent = () => request<{ recent: RecentEntry[] }>('GET', '/api/finance/summary').then((s) => s.recent);
+export const reverseEntry = (id: string) =>
+  request<{ ok: boolean; id: string | null }>('POST', `/api/finance/entries/${encodeURIComponent(id)}/reverse`);
+
+// Starting balances, closings, reversals and entries already reversed have
+// no undo.
+export function canUndo(e: RecentEntry): boolean {
+  return !e.reversed && !e.is_reversal && e.kind !== 'opening' && e.kind !== 'closing';
+}
