@@ -8,6 +8,7 @@
 #include "core/herd/animal_service.h"
 #include "core/util/tz.h"
 #include "tools/demo/demo_herd.h"
+#include "tools/demo/demo_ledger.h"
 
 namespace velmora::demo {
 
@@ -56,6 +57,8 @@ void makeDemoFarm(Core& core, const DemoOptions& options) {
 
   DemoRandom rnd(options.seed);
   addHerd(core, owner, planHerd(rnd, options.animals, options.weightsPerAnimal, today));
+  makeDemoLedger(*core.database(), core.clock(), core.ids(),
+                 LedgerPlan{owner.farmId, today, options.ledgerEntries, options.seed});
 }
 
 }  // namespace velmora::demo
