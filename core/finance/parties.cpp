@@ -26,11 +26,18 @@ json partyJson(const json& row) {
 }  // namespace
 
 json Parties::list(const std::string& farmId) {
+  // Every party's balance in one pass over the lines on party accounts,
+  // rather than one pass per party.
   json out = json::array();
-  for (const auto& row : sql_.all("SELECT p.id, p.kind, p.name, p.phone, " + balanceSql() +
-                                      " AS cents FROM fin_parties p WHERE p.farm_id = ? AND p.is_active = 1 "
-                                      "ORDER BY p.kind, lower(p.name), p.id",
-                                  {farmId}))
+  for (const auto& row : sql_.all(
+           std::string("SELECT p.id, p.kind, p.name, p.phone, COALESCE(b.cents, 0) AS cents FROM fin_parties p "
+                       "LEFT JOIN (SELECT l.party_id, SUM(CAST(ROUND(l.debit * 100) AS INTEGER) - "
+                       "CAST(ROUND(l.credit * 100) AS INTEGER)) AS cents FROM fin_accounts a JOIN fin_lines l "
+                       "ON l.farm_id = a.farm_id AND l.account_id = a.id WHERE a.farm_id = ? AND a.account_type IN ") +
+               kPartyAccountTypes +
+               " AND l.party_id IS NOT NULL GROUP BY l.party_id) b ON b.party_id = lower(p.id) "
+               "WHERE p.farm_id = ? AND p.is_active = 1 ORDER BY p.kind, lower(p.name), p.id",
+           {farmId, farmId}))
     out.push_back(partyJson(row));
   return out;
 }

@@ -96,10 +96,10 @@ json ReportReads::animalEntries(const std::string& animalId) {
   return sql_.all(
       "SELECT e.id, e.entry_date AS date, e.kind, e.memo, "
       "(SELECT SUM(" DR ") FROM fin_lines l WHERE l.entry_id = e.id) AS amount, "
-      "EXISTS (SELECT 1 FROM fin_entries r WHERE r.farm_id = e.farm_id AND r.reverses_entry_id = e.id) AS reversed "
-      "FROM fin_entries e WHERE e.farm_id = ? AND e.id IN (SELECT l.entry_id FROM fin_lines l WHERE l.farm_id = ? "
-      "AND l.animal_id = lower(?)) ORDER BY e.entry_date DESC, e.voucher_no DESC",
-      {farm_, farm_, animalId});
+      "e.id IN (SELECT r.reverses_entry_id FROM fin_entries r WHERE r.farm_id = ? AND r.reverses_entry_id IS NOT NULL) "
+      "AS reversed FROM fin_entries e WHERE e.farm_id = ? AND e.id IN (SELECT l.entry_id FROM fin_lines l "
+      "WHERE l.farm_id = ? AND l.animal_id = lower(?)) ORDER BY e.entry_date DESC, e.voucher_no DESC",
+      {farm_, farm_, farm_, animalId});
 }
 
 Cents ReportReads::animalCarryingValue(const std::string& animalId) {

@@ -43,10 +43,13 @@ json moneySummary(db::Sql& sql, const std::string& farmId, const std::string& fr
                        "(SELECT SUM(") + kDr + ") FROM fin_lines l WHERE l.entry_id = e.id) AS amount, "
                "(SELECT SUM(CASE WHEN a.account_type IN ('cash', 'bank', 'wallet') THEN " + kDr + " - " + kCr +
                " ELSE 0 END) FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id WHERE l.entry_id = e.id) "
-               "AS moved, EXISTS (SELECT 1 FROM fin_entries r WHERE r.farm_id = e.farm_id AND r.reverses_entry_id = "
-               "e.id) AS reversed FROM fin_entries e WHERE e.farm_id = ? ORDER BY e.entry_date DESC, "
-               "e.voucher_no DESC LIMIT 30",
-           {farmId})) {
+               "AS moved, e.id IN (SELECT r.reverses_entry_id FROM fin_entries r WHERE r.farm_id = ? AND "
+               "r.reverses_entry_id IS NOT NULL) AS reversed "
+               // The 30 are chosen first, so the figures above are worked out
+               // for them alone and not for every entry of the farm.
+               "FROM (SELECT * FROM fin_entries WHERE farm_id = ? ORDER BY entry_date DESC, voucher_no DESC "
+               "LIMIT 30) e ORDER BY e.entry_date DESC, e.voucher_no DESC",
+           {farmId, farmId})) {
     const Cents moved = r["moved"].is_number() ? r["moved"].get<Cents>() : 0;
     recent.push_back({{"id", r["id"]},
                       {"voucher_no", r["voucher_no"]},
