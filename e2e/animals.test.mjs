@@ -152,7 +152,23 @@ test("The animal's page: weigh it twice, sell it, and the sale is in the books",
   assert.ok(sale, JSON.stringify(summary.recent));
   assert.equal(sale.direction, 'in');
   assert.equal(summary.money.cash, 120000 - 90000);
+
+  // The animal's Money card lists its purchase and its sale.
+  const money = page.locator('section.money-card');
+  await money.getByRole('heading', { name: 'Money' }).waitFor();
+  const entries = (await server.api('GET', `/api/finance/animal/${c101.id}`)).body.entries;
+  assert.deepEqual(entries.map((e) => e.kind).sort(), ['animal_purchase', 'animal_sale']);
+  assert.equal(await money.locator('li').count(), 2);
+  assert.equal(sale.memo, 'Sold animal C101');
+  await money.getByText('Sold animal C101').waitFor();
   await screenshot(page, 'animal-sold');
+
+  // And the Books screen shows the sale among the latest entries.
+  await page.goto(new URL('#/finance/books', server.url).href);
+  await page.getByRole('heading', { level: 1, name: 'Books' }).waitFor();
+  await page.locator('.entry-list .entry').first().waitFor();
+  assert.equal(await page.locator('.entry-list .entry-amount.in').count() >= 1, true);
+  await page.locator('.entry-list').getByText('Sold animal C101').waitFor();
 });
 
 test('Edit Animal: choosing Dead opens Record Disposition with Death chosen', async () => {
