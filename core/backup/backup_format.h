@@ -15,7 +15,6 @@ inline constexpr const char* kFormat = "velmora-desktop-backup";
 inline constexpr int kVersion = 1;
 inline constexpr int kKeepNewest = 3;
 inline constexpr Millis kKeepDays = 14;
-inline constexpr int kRowsPerInsert = 200;
 inline constexpr int kDefaultHour = 20;
 inline constexpr Millis kFirstLookMs = 30'000;
 inline constexpr Millis kLookEveryMs = 5 * 60'000;

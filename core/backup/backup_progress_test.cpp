@@ -73,7 +73,7 @@ TEST(BackupProgress, MakingAndRestoringCountTheTables) {
   Farm to;
   Calls restored;
   to.core.core().database()->write([&](db::Sql& sql) {
-    restoreBackup(sql, checked, to.core.clock, to.core.ids, [&](int d, int t) { restored.emplace_back(d, t); });
+    restoreBackup(sql, checked, bytes.gzip, to.core.clock, to.core.ids, [&](int d, int t) { restored.emplace_back(d, t); });
   });
   expectCountsUpToTheLast(restored);
   EXPECT_EQ(restored.back().first, static_cast<int>(checked.tables.size()));

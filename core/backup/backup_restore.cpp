@@ -1,6 +1,7 @@
 #include "core/backup/backup_restore.h"
 
 #include "core/backup/backup_format.h"
+#include "core/backup/backup_walk.h"
 
 namespace velmora::backup {
 
@@ -15,51 +16,73 @@ db::Value bound(const json& v) {
   return db::Value();
 }
 
-void insertRows(db::Sql& sql, const BackupTable& t) {
-  std::string head = "INSERT INTO " + quoted(t.name) + " (";
-  std::string tuple = "(";
+std::string insertSql(const BackupTable& t) {
+  std::string names, marks;
   for (std::size_t i = 0; i < t.columns.size(); ++i) {
-    head += (i ? ", " : "") + quoted(t.columns[i]);
-    tuple += i ? ", ?" : "?";
+    names += (i ? ", " : "") + quoted(t.columns[i]);
+    marks += i ? ", ?" : "?";
   }
-  head += ") VALUES ";
-  tuple += ")";
-  const std::size_t n = t.rows.size();
-  for (std::size_t start = 0; start < n; start += kRowsPerInsert) {
-    const std::size_t end = std::min(n, start + kRowsPerInsert);
-    std::string stmt = head;
-    db::Params params;
-    params.reserve((end - start) * t.columns.size());
-    for (std::size_t r = start; r < end; ++r) {
-      stmt += (r == start ? "" : ", ") + tuple;
-      for (const auto& v : t.rows[r]) params.push_back(bound(v));
-    }
-    sql.run(stmt, params);
-  }
+  return "INSERT INTO " + quoted(t.name) + " (" + names + ") VALUES (" + marks + ")";
 }
+
+// Pass two: the checks have passed, so every record it meets in a checked
+// table's rows goes in as it completes, through one statement per table.
+class Inserter : public BackupEvents {
+ public:
+  Inserter(db::Sql& sql, const CheckedBackup& backup, const ProgressFn& progress)
+      : sql_(sql), backup_(backup), progress_(progress) {
+    for (std::size_t i = 0; i < backup.tables.size(); ++i) statements_.push_back(insertSql(backup.tables[i]));
+  }
+
+  void root(bool) override {}
+  void header(const std::string&, json) override {}
+  void tables(bool) override {}
+  void table(const std::string&, bool) override {}
+  void columns(json) override {}
+  void rows(int serial, bool) override {
+    current_ = -1;
+    for (std::size_t i = 0; i < backup_.tables.size(); ++i)
+      if (backup_.tables[i].rowsSerial == serial) current_ = static_cast<int>(i);
+  }
+  void row(const WalkedRow& r) override {
+    if (current_ < 0) return;
+    params_.clear();
+    for (const auto& v : r.values) params_.push_back(bound(v));
+    sql_.run(statements_[current_], params_);
+  }
+  void rowsEnd(int) override {
+    if (current_ >= 0 && progress_) progress_(++done_, static_cast<int>(backup_.tables.size()));
+    current_ = -1;
+  }
+
+ private:
+  db::Sql& sql_;
+  const CheckedBackup& backup_;
+  const ProgressFn& progress_;
+  std::vector<std::string> statements_;
+  db::Params params_;
+  int current_ = -1;
+  int done_ = 0;
+};
 
 }  // namespace
 
-Restored restoreBackup(db::Sql& sql, const CheckedBackup& backup, const Clock& clock, IdSource& ids,
-                       const ProgressFn& progress) {
+Restored restoreBackup(db::Sql& sql, const CheckedBackup& backup, std::string_view gzipBytes, const Clock& clock,
+                       IdSource& ids, const ProgressFn& progress) {
   farm::FarmService farms(sql, clock, ids);
   if (farms.thisPcFarm()) throw BackupError("This computer already has a farm. A backup is restored only on a new install.");
   if (sql.one("SELECT id FROM farms LIMIT 1"))
     throw BackupError("This computer already holds farm records. A backup is restored only on a new install.");
-  const int total = static_cast<int>(backup.tables.size());
-  int done = 0;
-  if (progress) progress(0, total);
-  for (const auto& t : backup.tables) {
-    insertRows(sql, t);
-    if (progress) progress(++done, total);
-  }
+  if (progress) progress(0, static_cast<int>(backup.tables.size()));
+  Inserter inserter(sql, backup, progress);
+  // The same bytes passed every check; failing now means they changed.
+  if (!walkBackup(gzipBytes, kMaxTextBytes, inserter)) throw BackupError(kDamaged);
   Restored out;
   for (const auto& t : backup.tables) {
-    const std::int64_t expected = static_cast<std::int64_t>(t.rows.size());
     const std::int64_t written = (*sql.one("SELECT COUNT(*) AS n FROM " + quoted(t.name)))["n"].get<std::int64_t>();
-    if (written != expected)
+    if (written != t.rows)
       throw BackupError("The restore of " + t.name + " wrote " + std::to_string(written) + " records instead of " +
-                        std::to_string(expected) + "; nothing was restored.");
+                        std::to_string(t.rows) + "; nothing was restored.");
     out.counts[t.name] = written;
     out.total += written;
   }

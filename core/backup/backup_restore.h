@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "core/backup/backup_progress.h"
 #include "core/backup/backup_reader.h"
@@ -18,10 +19,12 @@ struct Restored {
   std::int64_t total = 0;
 };
 
-// Throws BackupError; SQL holds only declared table and column names, and
-// every value is bound. `progress` hears of each table inserted.
-Restored restoreBackup(db::Sql& sql, const CheckedBackup& backup, const Clock& clock, IdSource& ids,
-                       const ProgressFn& progress = {});
+// Streams the records of `gzipBytes`, which `readBackup` turned into
+// `backup`, into the database one at a time. Throws BackupError; SQL holds
+// only declared table and column names, and every value is bound.
+// `progress` hears of each table inserted.
+Restored restoreBackup(db::Sql& sql, const CheckedBackup& backup, std::string_view gzipBytes, const Clock& clock,
+                       IdSource& ids, const ProgressFn& progress = {});
 
 json restoredJson(const Restored& r);
 

@@ -40,7 +40,7 @@ Restored BackupService::restoreBytes(std::string_view gzipBytes) {
   if (task) task->step("writing", 0, static_cast<int>(checked.tables.size()));
   Restored out;
   const ProgressFn counter = task ? task->counter("writing") : ProgressFn();
-  db_.write([&](db::Sql& sql) { out = restoreBackup(sql, checked, clock_, ids_, counter); });
+  db_.write([&](db::Sql& sql) { out = restoreBackup(sql, checked, gzipBytes, clock_, ids_, counter); });
   return out;
 }
 

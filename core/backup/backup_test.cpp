@@ -196,6 +196,64 @@ TEST(Backup, BadFilesAreRefusedAndChangeNothing) {
   EXPECT_EQ(s.service.restoreBytes(goodBytes).farm.name, "Green Acres");
 }
 
+// The file is read as a stream: records far longer than the decompressor's
+// chunks, split anywhere (inside a value, inside a UTF-8 letter), come
+// through whole.
+TEST(Backup, LargeTableRestoresWholeAcrossTheReadingChunks) {
+  json d = goodDocument();
+  auto& notes = d["tables"]["milk_records"];
+  const std::size_t width = notes["columns"].size();
+  for (int i = 0; i < 3000; ++i) {
+    json row = json::array({"note-" + std::to_string(i)});
+    for (std::size_t c = 1; c < width; ++c) {
+      const auto type = db::findTable("milk_records")->columns[c - 1].type;
+      if (type == db::ColType::Integer) row.push_back(i * 1'000'003LL);
+      else if (type == db::ColType::Real) row.push_back(i + 0.25);
+      else row.push_back(std::string(static_cast<std::size_t>(i % 97) * 3, 'x') + "ü" + std::to_string(i));
+    }
+    notes["rows"].push_back(row);
+  }
+  const std::string bytes = gzipText(d.dump());
+  EXPECT_EQ(readBackup(bytes).records(), readBackup(gzipText(goodDocument().dump())).records() + 3000);
+  Farm s;
+  const Restored r = s.service.restoreBytes(bytes);
+  EXPECT_EQ(r.counts.at("milk_records"), 3000);
+  s.core.core().database()->read([&](db::Sql& sql) {
+    const json back = sql.all("SELECT * FROM milk_records ORDER BY id");
+    ASSERT_EQ(back.size(), 3000u);
+    for (const auto& row : notes["rows"]) {
+      const json got = *sql.one("SELECT * FROM milk_records WHERE id = ?", {row[0].get<std::string>()});
+      for (std::size_t c = 0; c < width; ++c) ASSERT_EQ(got[notes["columns"][c].get<std::string>()], row[c]);
+    }
+  });
+}
+
+// Members may come in any order, and one that comes twice counts as the
+// later one: the checks judge what the restore then writes.
+TEST(Backup, MembersInAnyOrderAndRepeatedOnesCountOnce) {
+  const json good = goodDocument();
+  auto reordered = [&](bool shortRecord) {
+    std::string text = "{\"tables\":{";
+    bool first = true;
+    for (const auto& [name, body] : good["tables"].items()) {
+      json rows = body["rows"];
+      if (shortRecord && name == "farms") rows[0].erase(1);
+      text += (first ? "\"" : ",\"") + name + "\":{\"rows\":" + json::array({json::array({"spoiled"})}).dump() +
+              ",\"rows\":" + rows.dump() + ",\"columns\":" + body["columns"].dump() + "}";
+      first = false;
+    }
+    text += "}";
+    for (const auto& [key, value] : good.items())
+      if (key != "tables") text += ",\"" + key + "\":" + value.dump();
+    return gzipText(text + ",\"format\":\"velmora-desktop-backup\"}");
+  };
+  Farm s;
+  EXPECT_EQ(refusalOf(s.service, reordered(true)), "A record of farms is damaged.");
+  const std::string bytes = reordered(false);
+  EXPECT_EQ(readBackup(bytes).records(), readBackup(gzipText(good.dump())).records());
+  EXPECT_EQ(s.service.restoreBytes(bytes).total, readBackup(bytes).records());
+}
+
 TEST(Backup, OlderBackupWithoutATableRestoresItEmpty) {
   json d = goodDocument();
   d["tables"].erase("milk_records");

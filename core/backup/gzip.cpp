@@ -1,5 +1,7 @@
 #include "core/backup/gzip.h"
 
+#include <iterator>
+
 namespace velmora::backup {
 
 namespace {
@@ -40,26 +42,45 @@ std::string GzipWriter::finish() {
   return std::move(out_);
 }
 
-std::string gunzip(std::string_view bytes, std::size_t maxBytes) {
-  z_stream z{};
-  if (inflateInit2(&z, 15 + 16) != Z_OK) throw std::runtime_error("the decompressor could not start");
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  std::string out;
-  char buf[kChunk];
-  int rc = Z_OK;
-  while (rc != Z_STREAM_END) {
-    z.next_out = reinterpret_cast<Bytef*>(buf);
-    z.avail_out = sizeof buf;
-    rc = inflate(&z, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) break;
-    out.append(buf, sizeof buf - z.avail_out);
-    if (out.size() > maxBytes) break;
-    // No progress and no end: the stream was cut short.
-    if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) break;
+GunzipBuf::GunzipBuf(std::string_view bytes, std::size_t maxBytes) : max_(maxBytes) {
+  z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z_.avail_in = static_cast<uInt>(bytes.size());
+  // 15 window bits + 16: a gzip header and trailer only.
+  if (inflateInit2(&z_, 15 + 16) != Z_OK) failed_ = true;
+}
+
+GunzipBuf::~GunzipBuf() { inflateEnd(&z_); }
+
+GunzipBuf::int_type GunzipBuf::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  while (!ended_ && !failed_) {
+    z_.next_out = reinterpret_cast<Bytef*>(buf_.data());
+    z_.avail_out = static_cast<uInt>(buf_.size());
+    const int rc = inflate(&z_, Z_NO_FLUSH);
+    // Z_BUF_ERROR here means no progress was possible: the stream was cut short.
+    if (rc != Z_OK && rc != Z_STREAM_END) {
+      failed_ = true;
+      break;
+    }
+    const std::size_t got = buf_.size() - z_.avail_out;
+    total_ += got;
+    if (total_ > max_) {
+      failed_ = true;
+      break;
+    }
+    if (rc == Z_STREAM_END) ended_ = true;
+    if (got) {
+      setg(buf_.data(), buf_.data(), buf_.data() + got);
+      return traits_type::to_int_type(*gptr());
+    }
   }
-  inflateEnd(&z);
-  if (rc != Z_STREAM_END || out.size() > maxBytes) throw std::runtime_error("not a whole gzip stream");
+  return traits_type::eof();
+}
+
+std::string gunzip(std::string_view bytes, std::size_t maxBytes) {
+  GunzipBuf in(bytes, maxBytes);
+  std::string out{std::istreambuf_iterator<char>(&in), std::istreambuf_iterator<char>()};
+  if (!in.whole()) throw std::runtime_error("not a whole gzip stream");
   return out;
 }
 

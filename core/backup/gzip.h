@@ -1,7 +1,10 @@
 #pragma once
 // gzip (RFC 1952) over zlib: a compressor fed piece by piece, so a large
-// farm never exists as one uncompressed text, and a bounded decompressor.
+// farm never exists as one uncompressed text, and a bounded decompressor
+// read as a stream, so it never has to either.
+#include <array>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -24,6 +27,30 @@ class GzipWriter {
   z_stream z_{};
   std::string out_;
   std::string pending_;
+};
+
+// The decompressed text of `bytes` (which must outlive it), inflated a chunk
+// at a time as it is read. Reading ends early, and `whole()` stays false,
+// when the data is not one whole gzip stream or decompresses past `maxBytes`.
+class GunzipBuf : public std::streambuf {
+ public:
+  GunzipBuf(std::string_view bytes, std::size_t maxBytes);
+  ~GunzipBuf() override;
+  GunzipBuf(const GunzipBuf&) = delete;
+  GunzipBuf& operator=(const GunzipBuf&) = delete;
+  // True once the stream's end (and its check sum) has been read.
+  bool whole() const { return ended_ && !failed_; }
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  z_stream z_{};
+  bool failed_ = false;
+  bool ended_ = false;
+  std::size_t total_ = 0;
+  std::size_t max_;
+  std::array<char, 1 << 16> buf_;
 };
 
 // The decompressed bytes; throws std::runtime_error when the data is not

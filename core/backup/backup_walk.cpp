@@ -1,0 +1,192 @@
+#include "core/backup/backup_walk.h"
+
+#include <cmath>
+#include <istream>
+
+#include "core/backup/gzip.h"
+
+namespace velmora::backup {
+
+namespace {
+
+bool isHeader(const std::string& key) {
+  return key == "format" || key == "version" || key == "made_at" || key == "app_version" || key == "farm";
+}
+
+// nlohmann's SAX interface, turned into the pieces of a backup. Containers
+// nobody reads are skipped, never built.
+class Walker {
+ public:
+  explicit Walker(BackupEvents& events) : events_(events) {}
+
+  bool null() { return scalar(json()); }
+  bool boolean(bool v) { return scalar(json(v)); }
+  bool number_integer(json::number_integer_t v) { return scalar(json(v)); }
+  bool number_unsigned(json::number_unsigned_t v) { return scalar(json(v)); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return scalar(json(v)); }
+  bool string(json::string_t& v) { return scalar(json(std::move(v))); }
+  bool binary(json::binary_t&) { return scalar(json()); }
+  bool start_object(std::size_t) { return open(Kind::Object); }
+  bool start_array(std::size_t) { return open(Kind::Array); }
+  bool key(json::string_t& k) {
+    if (!captured_.empty()) captureKey_ = k;
+    else frames_.back().key = std::move(k);
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+ private:
+  enum class Kind { Scalar, Object, Array };
+  enum class Frame { Doc, Tables, Body, Rows, Row, Skip };
+  // What the value now starting stands for.
+  enum class Slot { Root, Header, TablesMember, Body, Columns, RowsMember, Row, InRow, Ignored };
+  struct Open {
+    Frame frame;
+    std::string key;  // the member being read, in an object
+  };
+
+  Slot slot() const {
+    if (frames_.empty()) return Slot::Root;
+    const Open& top = frames_.back();
+    switch (top.frame) {
+      case Frame::Doc:
+        if (isHeader(top.key)) return Slot::Header;
+        return top.key == "tables" ? Slot::TablesMember : Slot::Ignored;
+      case Frame::Tables: return Slot::Body;
+      case Frame::Body:
+        if (top.key == "columns") return Slot::Columns;
+        return top.key == "rows" ? Slot::RowsMember : Slot::Ignored;
+      case Frame::Rows: return Slot::Row;
+      case Frame::Row: return Slot::InRow;
+      case Frame::Skip: return Slot::Ignored;
+    }
+    return Slot::Ignored;
+  }
+
+  bool scalar(json v) {
+    if (!captured_.empty()) {
+      place(std::move(v));
+      return true;
+    }
+    switch (slot()) {
+      case Slot::Root: events_.root(false); break;
+      case Slot::Header: events_.header(frames_.back().key, std::move(v)); break;
+      case Slot::TablesMember: events_.tables(false); break;
+      case Slot::Body: events_.table(frames_.back().key, false); break;
+      case Slot::Columns: events_.columns(std::move(v)); break;
+      case Slot::RowsMember: events_.rows(serial_++, false); break;
+      case Slot::Row: events_.row(WalkedRow{}); break;
+      case Slot::InRow:
+        if (!(v.is_null() || v.is_string() || v.is_number_integer() ||
+              (v.is_number_float() && std::isfinite(v.get<double>()))))
+          row_.plain = false;
+        row_.values.push_back(std::move(v));
+        break;
+      case Slot::Ignored: break;
+    }
+    return true;
+  }
+
+  bool open(Kind kind) {
+    const bool object = kind == Kind::Object;
+    if (!captured_.empty()) {
+      captured_.push_back(place(object ? json::object() : json::array()));
+      return true;
+    }
+    Frame next = Frame::Skip;
+    switch (slot()) {
+      case Slot::Root:
+        events_.root(object);
+        if (object) next = Frame::Doc;
+        break;
+      case Slot::Header: capturing_ = frames_.back().key; [[fallthrough]];
+      case Slot::Columns:
+        capture_ = object ? json::object() : json::array();
+        captured_.push_back(&capture_);
+        return true;
+      case Slot::TablesMember:
+        events_.tables(object);
+        if (object) next = Frame::Tables;
+        break;
+      case Slot::Body:
+        events_.table(frames_.back().key, object);
+        if (object) next = Frame::Body;
+        break;
+      case Slot::RowsMember:
+        events_.rows(serial_, !object);
+        if (object) ++serial_;
+        else next = Frame::Rows;
+        break;
+      case Slot::Row:
+        if (object) {
+          events_.row(WalkedRow{});
+        } else {
+          row_.isArray = true;
+          row_.plain = true;
+          row_.values.clear();
+          next = Frame::Row;
+        }
+        break;
+      case Slot::InRow:
+        row_.plain = false;
+        row_.values.emplace_back();
+        break;
+      case Slot::Ignored: break;
+    }
+    frames_.push_back({next, {}});
+    return true;
+  }
+
+  bool close() {
+    if (!captured_.empty()) {
+      captured_.pop_back();
+      if (captured_.empty()) {
+        if (capturing_.empty()) events_.columns(std::move(capture_));
+        else events_.header(capturing_, std::move(capture_));
+        capturing_.clear();
+      }
+      return true;
+    }
+    const Frame done = frames_.back().frame;
+    frames_.pop_back();
+    if (done == Frame::Row) events_.row(row_);
+    if (done == Frame::Rows) events_.rowsEnd(serial_++);
+    return true;
+  }
+
+  // Into the value being captured; answers where it went.
+  json* place(json v) {
+    json& parent = *captured_.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(v));
+      return &parent.back();
+    }
+    json& slot = parent[captureKey_];
+    slot = std::move(v);
+    return &slot;
+  }
+
+  BackupEvents& events_;
+  std::vector<Open> frames_;
+  WalkedRow row_;
+  int serial_ = 0;
+  // A header member or a columns list being built whole: both are small.
+  json capture_;
+  std::vector<json*> captured_;
+  std::string capturing_;  // the header's key; empty for columns
+  std::string captureKey_;
+};
+
+}  // namespace
+
+bool walkBackup(std::string_view gzipBytes, std::size_t maxTextBytes, BackupEvents& events) {
+  GunzipBuf text(gzipBytes, maxTextBytes);
+  std::istream in(&text);
+  Walker walker(events);
+  const bool parsed = json::sax_parse(in, &walker);
+  return parsed && text.whole();
+}
+
+}  // namespace velmora::backup

@@ -1,0 +1,43 @@
+#pragma once
+// A backup document told piece by piece as its gzip text streams past, so
+// that reading it never holds more than one record (and the small members
+// the checks read). Both the checks and the restore walk the same text, so
+// they see the same pieces in the same order.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/util/json.h"
+
+namespace velmora::backup {
+
+struct WalkedRow {
+  bool isArray = false;
+  bool plain = true;         // only null, text and finite numbers
+  std::vector<json> values;  // a nested array or object stands as null (and plain is false)
+};
+
+// What the walk hears. A member that comes twice in one object counts as
+// the later one at the earlier one's place, as a parsed document would have it.
+class BackupEvents {
+ public:
+  virtual ~BackupEvents() = default;
+  virtual void root(bool isObject) = 0;
+  // A top-level member the checks read: format, version, made_at, app_version, farm.
+  virtual void header(const std::string& key, json value) = 0;
+  // A top-level "tables" member.
+  virtual void tables(bool isObject) = 0;
+  // A member of tables; what its body holds follows.
+  virtual void table(const std::string& name, bool bodyIsObject) = 0;
+  virtual void columns(json value) = 0;
+  // `serial` numbers every rows member of the document in turn.
+  virtual void rows(int serial, bool isArray) = 0;
+  virtual void row(const WalkedRow& row) = 0;
+  virtual void rowsEnd(int serial) = 0;
+};
+
+// False when the bytes are not one whole gzip stream of well-formed JSON
+// (UTF-8 included) of at most `maxTextBytes`; what `events` throws passes through.
+bool walkBackup(std::string_view gzipBytes, std::size_t maxTextBytes, BackupEvents& events);
+
+}  // namespace velmora::backup
