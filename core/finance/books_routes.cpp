@@ -1,8 +1,6 @@
 #include "core/finance/books_routes.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <regex>
 
 #include "core/api/api_error.h"
 #include "core/finance/ledger.h"
@@ -10,7 +8,7 @@
 #include "core/finance/period.h"
 #include "core/finance/period_actions.h"
 #include "core/finance/record_undo.h"
-#include "core/util/tz.h"
+#include "core/finance/route_input.h"
 
 namespace velmora::finance {
 
@@ -21,34 +19,6 @@ namespace {
 
 constexpr const char* kBadPeriod = "Please check the amounts and dates and try again.";
 constexpr const char* kOwnerOnly = "Only the farm owner can close or reopen the books.";
-
-bool isUuid(const std::string& s) {
-  static const std::regex re("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
-  return std::regex_match(s, re);
-}
-
-bool isDate(const std::string& s) {
-  static const std::regex re("^\\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01])$");
-  return std::regex_match(s, re);
-}
-
-// A number, or text that holds one.
-std::optional<double> number(const json& v) {
-  if (v.is_number()) return v.get<double>();
-  if (!v.is_string()) return std::nullopt;
-  const std::string s = v.get<std::string>();
-  if (s.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double d = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0') return std::nullopt;
-  return d;
-}
-
-std::string farmToday(Context& c) {
-  auto row = c.repos.sql.one("SELECT timezone FROM farms WHERE id = ?", {c.actor.farmId});
-  const std::string zone = row && (*row)["timezone"].is_string() ? (*row)["timezone"].get<std::string>() : "";
-  return farmDate(zone, c.repos.clock.nowMillis());
-}
 
 struct PeriodIn {
   std::string action;
