@@ -69,16 +69,16 @@ test('Animals: search and status filter, and delete only after confirming', asyn
   // Starts at the active animals: E3 has died.
   await page.getByRole('heading', { level: 1, name: 'Animals (2)' }).waitFor();
   const tags = () => page.locator('.animal-row .animal-tag').allTextContents();
-  assert.deepEqual(await tags(), ['C101', 'D7']);
+  await settlesTo(tags, ['C101', 'D7']);
   await page.getByLabel('Status', { exact: true }).selectOption({ label: 'All Statuses' });
   await page.getByRole('heading', { level: 1, name: 'Animals (3)' }).waitFor();
   await page.getByLabel('Status', { exact: true }).selectOption({ label: 'Dead' });
-  assert.deepEqual(await tags(), ['E3']);
+  await settlesTo(tags, ['E3']);
   await page.getByLabel('Status', { exact: true }).selectOption({ label: 'Active' });
 
   await page.getByRole('searchbox', { name: 'Search by tag ID or breed...' }).fill('jers');
   await page.getByRole('heading', { level: 1, name: 'Animals (1)' }).waitFor();
-  assert.deepEqual(await tags(), ['D7']);
+  await settlesTo(tags, ['D7']);
   await page.getByRole('searchbox', { name: 'Search by tag ID or breed...' }).fill('');
   await page.getByRole('heading', { level: 1, name: 'Animals (2)' }).waitFor();
 
@@ -98,12 +98,12 @@ test('Animals: search and status filter, and delete only after confirming', asyn
   // Cancel has the focus: Enter never deletes by accident.
   await page.keyboard.press('Enter');
   await confirm.waitFor({ state: 'detached' });
-  assert.deepEqual(await tags(), ['C101', 'D7']);
+  await settlesTo(tags, ['C101', 'D7']);
 
   await page.getByRole('button', { name: 'Delete D7' }).click();
   await confirm.getByRole('button', { name: 'Delete', exact: true }).click();
   await page.getByText('Animal D7 deleted').waitFor();
-  assert.deepEqual(await tags(), ['C101']);
+  await settlesTo(tags, ['C101']);
   const left = (await server.api('GET', '/api/animals')).body.animals.map((a) => a.tag_id).sort();
   assert.deepEqual(left, ['C101', 'E3']);
   await screenshot(page, 'animals');
@@ -158,9 +158,10 @@ test("The animal's page: weigh it twice, sell it, and the sale is in the books",
   await money.getByRole('heading', { name: 'Money' }).waitFor();
   const entries = (await server.api('GET', `/api/finance/animal/${c101.id}`)).body.entries;
   assert.deepEqual(entries.map((e) => e.kind).sort(), ['animal_purchase', 'animal_sale']);
-  assert.equal(await money.locator('li').count(), 2);
   assert.equal(sale.memo, 'Sold animal C101');
+  // The heading shows before the entries arrive: wait for the sale, then count.
   await money.getByText('Sold animal C101').waitFor();
+  assert.equal(await money.locator('li').count(), 2);
   await screenshot(page, 'animal-sold');
 
   // And the Books screen shows the sale among the latest entries.
@@ -199,14 +200,26 @@ test('Your Herd: counts and the filtered table', async () => {
   await page.goto(new URL('#/herd', server.url).href);
   await page.getByRole('heading', { level: 1, name: 'Your Herd' }).waitFor();
   await page.getByText('Composition by sex, life stage and status').waitFor();
-  // C101 sold, E3 and F1 dead: three females, none active.
-  const totals = await page.locator('.herd-totals .total').allTextContents();
-  assert.deepEqual(totals, ['3All animals', '3Females', '0Males', '0Active']);
+  // C101 sold, E3 and F1 dead: three females, none active. The figures
+  // arrive after the headings, so each read waits until it settles.
+  const totals = () => page.locator('.herd-totals .total').allTextContents();
+  await settlesTo(totals, ['3All animals', '3Females', '0Males', '0Active']);
   const rows = () => page.locator('.herd-table tbody tr td:first-child').allTextContents();
-  assert.deepEqual(await rows(), ['C101', 'E3', 'F1']);
+  await settlesTo(rows, ['C101', 'E3', 'F1']);
   await page.locator('.herd-table-card').getByLabel('Status', { exact: true }).selectOption({ label: 'Dead' });
-  assert.deepEqual(await rows(), ['E3', 'F1']);
+  await settlesTo(rows, ['E3', 'F1']);
   await page.locator('.herd-table-card').getByLabel('Life Stage', { exact: true }).selectOption({ label: 'Heifer' });
-  assert.deepEqual(await rows(), []);
+  await settlesTo(rows, []);
   await screenshot(page, 'your-herd');
 });
+
+// Reads again until the screen shows what is expected (or five seconds pass,
+// then fails with the last reading).
+async function settlesTo(read, expected) {
+  for (let i = 0; i < 50; i++) {
+    const seen = await read();
+    if (JSON.stringify(seen) === JSON.stringify(expected)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.deepEqual(await read(), expected);
+}
