@@ -1,20 +1,20 @@
 #include "host/serve.h"
 
-#include <httplib.h>
-#include <openssl/crypto.h>
 #include <fcntl.h>
+#include <openssl/crypto.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdio>
 #include <iostream>
-#include <thread>
 
+#include "core/api/api_error.h"
+#include "core/api/local_api.h"
 #include "core/api/router.h"
 #include "core/app/core.h"
 #include "host/assets.h"
+#include "host/http_server.h"
 
 namespace velmora::host {
 
@@ -26,6 +26,28 @@ extern "C" void onStopSignal(int) {
   const char byte = 1;
   [[maybe_unused]] auto n = ::write(gStopPipe[1], &byte, 1);
 }
+
+HttpAnswer jsonAnswer(int status, const std::string& code, const std::string& message) {
+  const api::Response r = api::errorResponse(api::apiError(status, code, message));
+  return HttpAnswer{r.status, "application/json", {}, r.body};
+}
+
+std::string bearer(const HttpRequest& req) {
+  const std::string auth = req.header("authorization");
+  const std::string prefix = "Bearer ";
+  return auth.rfind(prefix, 0) == 0 ? auth.substr(prefix.size()) : "";
+}
+
+std::string queryToken(const std::string& query) {
+  try {
+    for (const auto& [k, v] : api::parseQuery(query))
+      if (k == "token") return v;
+  } catch (const api::ApiError&) {
+    // A broken escape names no token.
+  }
+  return "";
+}
+
 }  // namespace
 
 bool tokenMatches(const std::string& expected, const std::string& given) {
@@ -46,22 +68,49 @@ std::string cookieValue(const std::string& header, const std::string& name) {
   return "";
 }
 
-static std::string bearer(const httplib::Request& req) {
-  std::string auth = req.get_header_value("Authorization");
-  const std::string prefix = "Bearer ";
-  return auth.rfind(prefix, 0) == 0 ? auth.substr(prefix.size()) : "";
-}
+HttpAnswer serveAnswer(Core& core, const std::string& token, const HttpRequest& req) {
+  const auto q = req.target.find('?');
+  const std::string rawPath = req.target.substr(0, q);
+  const std::string query = q == std::string::npos ? "" : req.target.substr(q + 1);
+  const bool isApi = rawPath.rfind("/api/", 0) == 0;
+  const bool viaCookie = tokenMatches(token, cookieValue(req.header("cookie"), kCookie));
+  const bool viaHeader = tokenMatches(token, bearer(req));
+  const bool viaQuery = !isApi && tokenMatches(token, queryToken(query));
+  if (!viaCookie && !viaHeader && !viaQuery)
+    return jsonAnswer(401, "signed_out", "Open the address that velmora serve printed.");
+  if (req.bodyTooLarge) return jsonAnswer(413, "too_large", "The request is too large.");
 
-static void answer(httplib::Response& res, const api::Response& r) {
-  res.status = r.status;
-  for (const auto& [k, v] : r.headers) res.set_header(k, v);
-  res.set_content(r.body, r.contentType);
+  HttpAnswer out;
+  if (isApi) {
+    api::Request r;
+    r.method = req.method;
+    r.path = rawPath;
+    if (q != std::string::npos) {
+      r.query = query;
+      r.hasQuery = true;
+    }
+    r.headers = req.headers;
+    r.body = req.body;
+    r.contentType = req.header("content-type");
+    const api::Response answer = core.handle(r);
+    out = HttpAnswer{answer.status, answer.contentType, answer.headers, answer.body};
+  } else if (req.method != "GET" && req.method != "HEAD") {
+    out = jsonAnswer(404, "not_found", "Not found on this computer");
+  } else if (auto asset = findAsset(rawPath)) {
+    out = HttpAnswer{200, asset->contentType, {}, asset->bytes};
+  } else {
+    out = jsonAnswer(404, "not_found", "The page is missing from this build.");
+  }
+  if (viaQuery) out.headers.emplace_back("Set-Cookie", std::string(kCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
+  out.headers.emplace_back("Cache-Control", "no-store");
+  out.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  return out;
 }
 
 int runServe(const ServeOptions& options) {
   // A stop signal only writes a byte into a pipe (the one thing a handler
-  // may safely do, whichever thread it lands on); a thread waiting on the
-  // pipe stops the server as an ordinary call.
+  // may safely do, whichever thread it lands on); the main thread waits on
+  // the pipe and then stops the server as an ordinary call.
   if (pipe2(gStopPipe, O_CLOEXEC) != 0) {
     std::cerr << "velmora serve: could not set up stopping on a signal.\n";
     return 1;
@@ -72,81 +121,25 @@ int runServe(const ServeOptions& options) {
   sigemptyset(&onStop.sa_mask);
   sigaction(SIGINT, &onStop, nullptr);
   sigaction(SIGTERM, &onStop, nullptr);
+  signal(SIGPIPE, SIG_IGN);
 
   Core core(CoreOptions{options.dataDir});
   const std::string token = randomHex(32);
-  httplib::Server server;
-  server.set_payload_max_length(kMaxBodyBytes);
-  server.new_task_queue = [] { return new httplib::ThreadPool(4); };
-
-  auto handler = [&](const httplib::Request& req, httplib::Response& res) {
-    const std::string target = req.target.empty() ? req.path : req.target;
-    const auto q = target.find('?');
-    const std::string rawPath = target.substr(0, q);
-    const bool isApi = rawPath.rfind("/api/", 0) == 0;
-    const bool viaCookie = tokenMatches(token, cookieValue(req.get_header_value("Cookie"), kCookie));
-    const bool viaHeader = tokenMatches(token, bearer(req));
-    const bool viaQuery = !isApi && tokenMatches(token, req.get_param_value("token"));
-    if (!viaCookie && !viaHeader && !viaQuery) {
-      res.status = 401;
-      if (isApi) res.set_content(R"({"error":"Open the address that velmora serve printed.","code":"signed_out"})", "application/json");
-      else res.set_content("Open the address that velmora serve printed.\n", "text/plain; charset=utf-8");
-      return;
-    }
-    if (viaQuery)
-      res.set_header("Set-Cookie", std::string(kCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    if (isApi) {
-      api::Request r;
-      r.method = req.method;
-      r.path = rawPath;
-      if (q != std::string::npos) {
-        r.query = target.substr(q + 1);
-        r.hasQuery = true;
-      }
-      for (const auto& [k, v] : req.headers) r.headers.emplace_back(toLower(k), v);
-      r.body = req.body;
-      r.contentType = req.get_header_value("Content-Type");
-      answer(res, core.handle(r));
-      return;
-    }
-    auto asset = findAsset(rawPath);
-    if (!asset) {
-      res.status = 404;
-      res.set_content("The page is missing from this build.\n", "text/plain; charset=utf-8");
-      return;
-    }
-    res.set_content(asset->bytes, asset->contentType);
-  };
-  for (const char* pattern : {".*"}) {
-    server.Get(pattern, handler);
-    server.Post(pattern, handler);
-    server.Put(pattern, handler);
-    server.Patch(pattern, handler);
-    server.Delete(pattern, handler);
-  }
-
-  int port = options.port;
-  if (port == 0) port = server.bind_to_any_port("127.0.0.1");
-  else if (!server.bind_to_port("127.0.0.1", port)) port = -1;
-  if (port <= 0) {
+  HttpOptions http;
+  http.port = options.port;
+  http.maxBodyBytes = kMaxBodyBytes;
+  auto server = HttpServer::start(http, [&](const HttpRequest& req) { return serveAnswer(core, token, req); });
+  if (!server) {
     std::cerr << "velmora serve: could not listen on 127.0.0.1" << (options.port ? ":" + std::to_string(options.port) : "")
               << ".\n";
     return 1;
   }
-  std::thread stopper([&] {
-    char byte = 0;
-    while (::read(gStopPipe[0], &byte, 1) < 0 && errno == EINTR) {
-    }
-    server.stop();
-  });
-  std::printf("http://127.0.0.1:%d/?token=%s\n", port, token.c_str());
+  std::printf("http://127.0.0.1:%d/?token=%s\n", server->port(), token.c_str());
   std::fflush(stdout);
-  server.listen_after_bind();
-  // listen ended by a signal, or failed: make sure the stopper ends too.
-  onStopSignal(0);
-  stopper.join();
+  char byte = 0;
+  while (::read(gStopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  server.reset();
   return 0;
 }
 

@@ -3,6 +3,12 @@
 // random per-run token.
 #include <string>
 
+#include "host/http_server.h"
+
+namespace velmora {
+class Core;
+}
+
 namespace velmora::host {
 
 struct ServeOptions {
@@ -17,5 +23,9 @@ int runServe(const ServeOptions& options);
 // as "Authorization: Bearer …", or (page loads only) as ?token=.
 bool tokenMatches(const std::string& expected, const std::string& given);
 std::string cookieValue(const std::string& cookieHeader, const std::string& name);
+
+// One answer of serve mode, always in the program's JSON error model when it
+// refuses: the token first, then the body's size, then the API or the page.
+HttpAnswer serveAnswer(Core& core, const std::string& token, const HttpRequest& request);
 
 }  // namespace velmora::host

@@ -4,6 +4,7 @@
 
 #include "core/api/api_error.h"
 #include "core/api/router.h"
+#include "core/util/json_text.h"
 
 namespace velmora::api {
 
@@ -18,8 +19,10 @@ Response errorResponse(const ApiError& e) { return jsonResponse(e.status(), e.bo
 
 std::optional<json> parseBody(const std::string& body) {
   if (body.empty()) return std::nullopt;
-  json parsed = json::parse(body, nullptr, false);
-  if (parsed.is_discarded()) return std::nullopt;
+  JsonRefusal why = JsonRefusal::None;
+  auto parsed = parseOutsideJson(body, &why);
+  if (why == JsonRefusal::TooDeep) throw invalidRequest("The request is nested too deeply.");
+  if (why == JsonRefusal::HoldsNul) throw invalidRequest("Text cannot hold a NUL character.");
   return parsed;
 }
 

@@ -55,7 +55,8 @@ class LocalApi {
 // JSON answer with a status; invalid UTF-8 is replaced, never thrown.
 Response jsonResponse(int status, const json& body);
 Response errorResponse(const ApiError& e);
-// Body text to JSON: absent, empty or not JSON gives none.
+// Body text to JSON: absent, empty or not JSON gives none; a body nested too
+// deeply or holding NUL in any text is refused (400 invalid_request).
 std::optional<json> parseBody(const std::string& body);
 
 }  // namespace velmora::api

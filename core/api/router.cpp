@@ -30,7 +30,8 @@ std::optional<std::string> percentDecode(const std::string& text, bool plusIsSpa
     if (c == '%') {
       if (i + 2 >= text.size()) return std::nullopt;
       int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
+      // No text of the farm holds NUL, so an address naming one is broken.
+      if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return std::nullopt;
       out.push_back(static_cast<char>(hi * 16 + lo));
       i += 2;
     } else if (plusIsSpace && c == '+') {

@@ -27,8 +27,10 @@ Core::Core(CoreOptions options)
       ids_(options.ids ? options.ids : &randomIds()),
       settings_(dataDir_ + "/settings.json") {
   try {
-    std::filesystem::create_directories(dataDir_);
-    std::filesystem::permissions(dataDir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    // Only a folder made here gets the owner-only mode; a folder that was
+    // given is used as it is (it may be shared on purpose, like /tmp).
+    if (std::filesystem::create_directories(dataDir_))
+      std::filesystem::permissions(dataDir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
     db_ = std::make_unique<db::Database>(dataDir_ + "/velmora.db");
   } catch (const std::exception& e) {
     db_.reset();

@@ -220,10 +220,12 @@ std::int64_t CheckedBackup::records() const {
   return n;
 }
 
-CheckedBackup readBackup(std::string_view gzipBytes) {
+CheckedBackup readBackup(std::string_view gzipBytes, const std::function<void(std::size_t, std::size_t)>& onRead) {
   Gatherer g;
   // The parser refuses malformed UTF-8 as it refuses malformed JSON.
-  if (!walkBackup(gzipBytes, kMaxTextBytes, g)) throw BackupError(kDamaged);
+  const Walked walked = walkBackup(gzipBytes, kMaxTextBytes, g, onRead);
+  if (walked == Walked::TooLarge) throw BackupError(kTooLarge);
+  if (walked != Walked::Whole) throw BackupError(kDamaged);
   return checked(g);
 }
 

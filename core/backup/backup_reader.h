@@ -4,6 +4,7 @@
 // read as a stream, one record at a time: only what the checks and the
 // preview need is kept, never the records themselves.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,13 @@
 namespace velmora::backup {
 
 // Decompressed text is bounded so a small file cannot unpack without end.
-inline constexpr std::size_t kMaxTextBytes = std::size_t{4} * 1024 * 1024 * 1024;
+// The large farm of the benchmarks unpacks to about a tenth of this, so a
+// farm several times its size still fits; reading stops as soon as the
+// text passes it.
+inline constexpr std::size_t kMaxTextBytes = std::size_t{768} * 1024 * 1024;
+inline constexpr const char* kTooLarge =
+    "This file unpacks to more than any farm's backup (768 MiB), so it was not read. It is not a Velmora backup, or "
+    "it is damaged.";
 
 inline constexpr const char* kDamaged = "This is not a Velmora backup, or the file is damaged.";
 
@@ -37,8 +44,10 @@ struct CheckedBackup {
   int activeLogins() const { return logins; }
 };
 
-// Throws BackupError with the person's message.
-CheckedBackup readBackup(std::string_view gzipBytes);
+// Throws BackupError with the person's message. `onRead`, when given, is
+// told the compressed bytes read so far and their total.
+CheckedBackup readBackup(std::string_view gzipBytes,
+                         const std::function<void(std::size_t read, std::size_t total)>& onRead = {});
 
 json previewJson(const CheckedBackup& b);
 

@@ -76,7 +76,7 @@ Restored restoreBackup(db::Sql& sql, const CheckedBackup& backup, std::string_vi
   if (progress) progress(0, static_cast<int>(backup.tables.size()));
   Inserter inserter(sql, backup, progress);
   // The same bytes passed every check; failing now means they changed.
-  if (!walkBackup(gzipBytes, kMaxTextBytes, inserter)) throw BackupError(kDamaged);
+  if (walkBackup(gzipBytes, kMaxTextBytes, inserter) != Walked::Whole) throw BackupError(kDamaged);
   Restored out;
   for (const auto& t : backup.tables) {
     const std::int64_t written = (*sql.one("SELECT COUNT(*) AS n FROM " + quoted(t.name)))["n"].get<std::int64_t>();

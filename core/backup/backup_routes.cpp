@@ -89,7 +89,7 @@ std::optional<api::Response> serveBackupRoute(Core& core, const std::string& met
       return jsonResponse(200, json{{"hour", core.backups().hour()}});
     }
     if (method == "POST" && path == "/api/app/backups/preview")
-      return jsonResponse(200, previewJson(readBackup(backupBytes(core, request))));
+      return jsonResponse(200, previewJson(core.backups().service().check(backupBytes(core, request))));
     if (method == "POST" && path == "/api/app/backups/restore") return restore(core, request);
     if (method == "GET" && path == "/api/app/backups/drives") {
       json out = json::array();

@@ -33,10 +33,23 @@ MadeBackup BackupService::make() {
 
 std::vector<DatedBackup> BackupService::list() { return inBackupOrder(files_.backupList()); }
 
+// Reading is counted in KiB of the file, so a file of any size the folder
+// takes fits the report's numbers.
+static std::function<void(std::size_t, std::size_t)> readingCounter(std::optional<Progress::Task>& task) {
+  if (!task) return {};
+  return [&task](std::size_t read, std::size_t total) { task->step("reading", static_cast<int>(read / 1024), static_cast<int>(total / 1024)); };
+}
+
+CheckedBackup BackupService::check(std::string_view gzipBytes) {
+  std::optional<Progress::Task> task;
+  if (progress_) task.emplace(progress_->begin("restore", "reading"));
+  return readBackup(gzipBytes, readingCounter(task));
+}
+
 Restored BackupService::restoreBytes(std::string_view gzipBytes) {
   std::optional<Progress::Task> task;
   if (progress_) task.emplace(progress_->begin("restore", "reading"));
-  const CheckedBackup checked = readBackup(gzipBytes);
+  const CheckedBackup checked = readBackup(gzipBytes, readingCounter(task));
   if (task) task->step("writing", 0, static_cast<int>(checked.tables.size()));
   Restored out;
   const ProgressFn counter = task ? task->counter("writing") : ProgressFn();

@@ -38,6 +38,8 @@ class BackupService {
   std::vector<DatedBackup> list();
   // Reads and checks a backup, then restores it in one write transaction.
   Restored restoreBytes(std::string_view gzipBytes);
+  // Every check of a backup, with the reading shown as progress.
+  CheckedBackup check(std::string_view gzipBytes);
   Restored restoreFile(const std::string& name);
 
  private:

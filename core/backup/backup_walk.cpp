@@ -26,15 +26,15 @@ class Walker {
   bool number_float(json::number_float_t v, const json::string_t&) { return scalar(json(v)); }
   bool string(json::string_t& v) { return scalar(json(std::move(v))); }
   bool binary(json::binary_t&) { return scalar(json()); }
-  bool start_object(std::size_t) { return open(Kind::Object); }
-  bool start_array(std::size_t) { return open(Kind::Array); }
+  bool start_object(std::size_t) { return deeper() && open(Kind::Object); }
+  bool start_array(std::size_t) { return deeper() && open(Kind::Array); }
   bool key(json::string_t& k) {
     if (!captured_.empty()) captureKey_ = k;
     else frames_.back().key = std::move(k);
     return true;
   }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
+  bool end_object() { return shallower() && close(); }
+  bool end_array() { return shallower() && close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
  private:
@@ -168,7 +168,16 @@ class Walker {
     return &slot;
   }
 
+  // A document nested past the limit stops the walk: nothing built from it
+  // may be walked by code that recurses.
+  bool deeper() { return ++depth_ <= kMaxBackupDepth; }
+  bool shallower() {
+    --depth_;
+    return true;
+  }
+
   BackupEvents& events_;
+  std::size_t depth_ = 0;
   std::vector<Open> frames_;
   WalkedRow row_;
   int serial_ = 0;
@@ -181,12 +190,15 @@ class Walker {
 
 }  // namespace
 
-bool walkBackup(std::string_view gzipBytes, std::size_t maxTextBytes, BackupEvents& events) {
+Walked walkBackup(std::string_view gzipBytes, std::size_t maxTextBytes, BackupEvents& events,
+                  std::function<void(std::size_t read, std::size_t total)> onRead) {
   GunzipBuf text(gzipBytes, maxTextBytes);
+  if (onRead) text.onRead(std::move(onRead));
   std::istream in(&text);
   Walker walker(events);
   const bool parsed = json::sax_parse(in, &walker);
-  return parsed && text.whole();
+  if (text.tooLarge()) return Walked::TooLarge;
+  return parsed && text.whole() ? Walked::Whole : Walked::Damaged;
 }
 
 }  // namespace velmora::backup

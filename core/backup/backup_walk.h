@@ -3,6 +3,7 @@
 // that reading it never holds more than one record (and the small members
 // the checks read). Both the checks and the restore walk the same text, so
 // they see the same pieces in the same order.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,17 @@ class BackupEvents {
   virtual void rowsEnd(int serial) = 0;
 };
 
-// False when the bytes are not one whole gzip stream of well-formed JSON
-// (UTF-8 included) of at most `maxTextBytes`; what `events` throws passes through.
-bool walkBackup(std::string_view gzipBytes, std::size_t maxTextBytes, BackupEvents& events);
+// Nested deeper than this, a document is not a backup (a backup goes four
+// levels down, a header member a few more).
+inline constexpr std::size_t kMaxBackupDepth = 16;
+
+enum class Walked { Whole, Damaged, TooLarge };
+
+// Damaged when the bytes are not one whole gzip stream of well-formed JSON
+// (UTF-8 included) nested at most kMaxBackupDepth deep; TooLarge as soon as
+// the text passes `maxTextBytes`. What `events` throws passes through.
+// `onRead` is told the compressed bytes read so far and their total.
+Walked walkBackup(std::string_view gzipBytes, std::size_t maxTextBytes, BackupEvents& events,
+                  std::function<void(std::size_t read, std::size_t total)> onRead = {});
 
 }  // namespace velmora::backup

@@ -45,6 +45,7 @@ std::string GzipWriter::finish() {
 GunzipBuf::GunzipBuf(std::string_view bytes, std::size_t maxBytes) : max_(maxBytes) {
   z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   z_.avail_in = static_cast<uInt>(bytes.size());
+  size_ = bytes.size();
   // 15 window bits + 16: a gzip header and trailer only.
   if (inflateInit2(&z_, 15 + 16) != Z_OK) failed_ = true;
 }
@@ -66,8 +67,10 @@ GunzipBuf::int_type GunzipBuf::underflow() {
     total_ += got;
     if (total_ > max_) {
       failed_ = true;
+      tooLarge_ = true;
       break;
     }
+    if (onRead_) onRead_(size_ - z_.avail_in, size_);
     if (rc == Z_STREAM_END) ended_ = true;
     if (got) {
       setg(buf_.data(), buf_.data(), buf_.data() + got);

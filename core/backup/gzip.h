@@ -3,6 +3,7 @@
 // farm never exists as one uncompressed text, and a bounded decompressor
 // read as a stream, so it never has to either.
 #include <array>
+#include <functional>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
@@ -40,6 +41,10 @@ class GunzipBuf : public std::streambuf {
   GunzipBuf& operator=(const GunzipBuf&) = delete;
   // True once the stream's end (and its check sum) has been read.
   bool whole() const { return ended_ && !failed_; }
+  // True when reading stopped because the text grew past `maxBytes`.
+  bool tooLarge() const { return tooLarge_; }
+  // Told how many compressed bytes have been read, as reading goes on.
+  void onRead(std::function<void(std::size_t read, std::size_t total)> f) { onRead_ = std::move(f); }
 
  protected:
   int_type underflow() override;
@@ -48,7 +53,10 @@ class GunzipBuf : public std::streambuf {
   z_stream z_{};
   bool failed_ = false;
   bool ended_ = false;
+  bool tooLarge_ = false;
   std::size_t total_ = 0;
+  std::size_t size_ = 0;
+  std::function<void(std::size_t, std::size_t)> onRead_;
   std::size_t max_;
   std::array<char, 1 << 16> buf_;
 };

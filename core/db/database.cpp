@@ -1,5 +1,9 @@
 #include "core/db/database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <set>
 
 #include "core/db/schema.h"
@@ -80,6 +84,20 @@ void applyTable(Connection& c, const TableDecl& t) {
   }
 }
 
+// The farm's file holds every table, login hashes included: it is created
+// readable by its owner alone, and SQLite gives its write-ahead log and
+// shared-memory files the same mode. Files an older build left readable by
+// others are narrowed.
+void keepOwnerOnly(const std::string& path) {
+  if (path.empty() || path[0] == ':' || path.rfind("file:", 0) == 0) return;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) ::close(fd);
+  for (const std::string& p : {path, path + "-wal", path + "-shm"}) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077)) ::chmod(p.c_str(), 0600);
+  }
+}
+
 }  // namespace
 
 std::string sqliteIndexName(const std::string& table, const std::string& index) { return table + "__" + index; }
@@ -100,6 +118,7 @@ void applySchema(Connection& c) {
 }
 
 Database::Database(const std::string& path) : path_(path) {
+  keepOwnerOnly(path);
   writer_ = std::make_unique<Connection>(path, false);
   auto& w = *writer_;
   auto mode = w.all("PRAGMA journal_mode=WAL", {});

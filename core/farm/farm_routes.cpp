@@ -40,7 +40,7 @@ json parseFarmPatch(const RequestParts& r) {
   const json& b = *r.body;
   if (!b.contains("name") || !b["name"].is_string()) throw bad();
   const std::string name = trim(b["name"].get<std::string>());
-  if (name.empty() || utf16Length(name) > 100 || name.find('\0') != std::string::npos || !isCleanUtf8(name)) throw bad();
+  if (name.empty() || utf16Length(name) > 100 || !isOneLineText(name) || !isCleanUtf8(name)) throw bad();
   if (!b.contains("timezone") || !b["timezone"].is_string()) throw bad();
   const std::string zone = b["timezone"].get<std::string>();
   if (zone.size() > 64 || !isKnownZone(zone)) throw bad();

@@ -3,6 +3,7 @@
 #include "core/api/api_error.h"
 #include "core/farm/countries.h"
 #include "core/util/text.h"
+#include "core/util/tz.h"
 
 namespace velmora::farm {
 
@@ -39,10 +40,17 @@ ThisPcFarm FarmService::create(const NewFarm& input) {
   const std::string name = trim(input.name);
   if (name.empty()) throw invalidRequest("Enter the name of your farm.");
   if (utf16Length(name) > 120) throw invalidRequest("The farm name is too long.");
+  if (!isOneLineText(name) || !isCleanUtf8(name)) throw invalidRequest("Enter the name of your farm.");
+  // A farm's zone decides its every day; one the program does not know would
+  // leave the farm's details unsavable, so it is refused here.
+  if (input.timezone && !trim(*input.timezone).empty() && !isKnownZone(trim(*input.timezone)))
+    throw invalidRequest("Choose the farm's time zone from the list.");
   std::optional<std::string> zone;
   std::optional<std::string> countryCode;
   if (input.country) {
     if (input.country->empty()) throw invalidRequest("Farm name and country are required");
+    if (input.country->size() > 8 || !isOneLineText(*input.country) || !isCleanUtf8(*input.country))
+      throw invalidRequest("Choose your farm's country from the list.");
     const Country* c = findCountry(*input.country);
     if (!c) throw invalidRequest("Unknown country code: " + *input.country);
     countryCode = c->code;

@@ -39,15 +39,21 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+// Folders this program makes for the farm's files (backups, reports,
+// exports) are its owner's alone; missing parents above them get the
+// system's usual mode, and a folder that exists is used as it is.
 void PosixDisk::makeFolders(const std::string& path) {
   std::error_code ec;
-  std::filesystem::create_directories(path, ec);
+  const std::filesystem::path target(path);
+  if (target.has_parent_path() && target.parent_path() != target)
+    std::filesystem::create_directories(target.parent_path(), ec);
   if (ec) throw DiskError(Kind::Failed, ec.message());
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) throw DiskError(Kind::Failed, reason(errno));
   if (!std::filesystem::is_directory(path, ec)) throw DiskError(Kind::Failed, std::strerror(ENOTDIR));
 }
 
 bool PosixDisk::makeFolderIfAbsent(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  if (::mkdir(path.c_str(), 0700) == 0) return true;
   if (errno == EEXIST) return false;
   throw DiskError(Kind::Failed, reason(errno));
 }
@@ -57,7 +63,7 @@ namespace {
 // Creates `path` only when absent, fills it, and with `flush` makes the
 // bytes durable; a file it created but could not fill is removed again.
 bool writeDirect(const std::string& path, std::string_view bytes, bool flush) {
-  Fd f{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666)};
+  Fd f{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600)};
   if (f.fd < 0) {
     if (errno == EEXIST) return false;
     throw DiskError(Kind::CreateFailed, reason(errno));

@@ -72,7 +72,7 @@ TypedEntry parseEntry(const RequestParts& r) {
     if (b.contains("note") && !b["note"].is_null()) {
       if (!b["note"].is_string()) throw bad();
       e.note = trim(b["note"].get<std::string>());
-      if (utf16Length(e.note) > 200 || !isCleanUtf8(e.note)) throw bad();
+      if (utf16Length(e.note) > 200 || !isCleanUtf8(e.note) || !isNoteText(e.note)) throw bad();
     }
     if (e.action == "money_in") {
       e.into = f.text("into", kMoney);

@@ -8,6 +8,7 @@
 #include "core/finance/parties.h"
 #include "core/finance/summary.h"
 #include "core/util/text.h"
+#include "core/util/dates.h"
 #include "core/util/tz.h"
 
 namespace velmora::finance {
@@ -21,10 +22,7 @@ bool isUuid(const std::string& s) {
   static const std::regex re("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
   return std::regex_match(s, re);
 }
-bool isDate(const std::string& s) {
-  static const std::regex re("^\\d{4}-\\d{2}-\\d{2}$");
-  return std::regex_match(s, re);
-}
+bool isDate(const std::string& s) { return isCalendarDate(s); }
 
 std::string farmToday(Context& c) {
   auto row = c.repos.sql.one("SELECT timezone FROM farms WHERE id = ?", {c.actor.farmId});
@@ -41,7 +39,7 @@ Parties parties(Context& c) {
 std::optional<std::string> checkedName(const json& v) {
   if (!v.is_string()) return std::nullopt;
   const std::string n = trim(v.get<std::string>());
-  if (n.empty() || utf16Length(n) > 80 || !isCleanUtf8(n)) return std::nullopt;
+  if (n.empty() || utf16Length(n) > 80 || !isCleanUtf8(n) || !isOneLineText(n)) return std::nullopt;
   return n;
 }
 // Absent or null is none; a trimmed text of at most 30, else a refusal.
@@ -49,7 +47,7 @@ bool checkedPhone(const json& v, std::optional<std::string>& out) {
   if (v.is_null()) return true;
   if (!v.is_string()) return false;
   const std::string p = trim(v.get<std::string>());
-  if (utf16Length(p) > 30 || !isCleanUtf8(p)) return false;
+  if (utf16Length(p) > 30 || !isCleanUtf8(p) || !isOneLineText(p)) return false;
   out = p;
   return true;
 }

@@ -7,6 +7,7 @@
 #include "core/finance/books_routes.h"
 #include "core/finance/reports.h"
 #include "core/finance/route_input.h"
+#include "core/util/dates.h"
 
 namespace velmora::finance {
 
@@ -23,9 +24,8 @@ struct ReportIn {
 
 // A date of another form is treated as not given.
 std::optional<std::string> dateParam(const RequestParts& r, const char* name) {
-  static const std::regex re("^\\d{4}-\\d{2}-\\d{2}$");
   auto v = r.queryValue(name);
-  if (!v || !std::regex_match(*v, re)) return std::nullopt;
+  if (!v || !isCalendarDate(*v)) return std::nullopt;
   return v;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "core/util/dates.h"
 #include "core/util/tz.h"
 
 namespace velmora::finance {
@@ -14,10 +15,7 @@ bool isUuid(const std::string& s) {
   return std::regex_match(s, re);
 }
 
-bool isDate(const std::string& s) {
-  static const std::regex re("^\\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01])$");
-  return std::regex_match(s, re);
-}
+bool isDate(const std::string& s) { return isCalendarDate(s); }
 
 std::optional<double> number(const json& v) {
   if (v.is_number()) return v.get<double>();

@@ -28,6 +28,7 @@ std::string AnimalService::exit(const api::Actor& actor, const ExitRecord& in) {
                       "Only someone who sees money can record a sale or cull: its price goes into the books. Ask the "
                       "farm owner.");
   checkRecordedAt(in.recordedAt);
+  checkNotFuture(in.date);
   const std::string& farmId = actor.farmId;
   auto animal = sql_.one("SELECT tag_id, status FROM animals WHERE id = ? AND farm_id = ?", {in.animalId, farmId});
   if (!animal) throw api::apiErrorNoCode(404, "Animal not found");

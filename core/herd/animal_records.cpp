@@ -22,7 +22,7 @@ NewAnimal readNewAnimal(const json& record) {
   a.damId = r.optId("dam_id");
   a.sireTag = r.optText("sire_tag", 50);
   a.damTag = r.optText("dam_tag", 50);
-  a.notes = r.optText("notes", 4000);
+  a.notes = r.optNote("notes", 4000);
   a.purchasePrice = r.optDecimal("purchase_price", 2, 0.01, 1000000000);
   a.paidFrom = r.oneOf("paid_from", kPaidFrom, "cash");
   a.date = r.optDate("date");
@@ -44,7 +44,7 @@ AnimalChange readAnimalChange(const json& record) {
   if (r.has("dob") && !(record["dob"].is_string() && record["dob"].get<std::string>().empty()))
     c.dob.value = r.optDate("dob");
   c.parity = {r.present("parity"), r.optWhole("parity", 0, 30)};
-  c.notes = {r.present("notes"), r.optText("notes", 4000)};
+  c.notes = {r.present("notes"), r.optNote("notes", 4000)};
   if (r.present("status")) c.status = r.oneOf("status", kStatuses);
   c.recordedAt = r.optMoment("recorded_at");
   return c;

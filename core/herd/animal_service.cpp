@@ -30,6 +30,8 @@ db::Value textOrNull(const std::optional<std::string>& v) {
 
 }  // namespace
 
+void checkParentSex(std::string_view which, const json& sex);
+
 void animalNotFound() { throw api::notFound("Animal not found"); }
 
 std::string checkedAnimalId(const std::string& id) {
@@ -87,19 +89,28 @@ std::optional<json> AnimalService::find(const std::string& farmId, const std::st
 std::optional<std::string> AnimalService::resolveParent(const std::string& farmId, const char* which,
                                                         const std::optional<std::string>& id,
                                                         const std::optional<std::string>& tag) {
+  std::optional<json> found;
   if (id) {
-    if (!sql_.one("SELECT id FROM animals WHERE id = ? AND farm_id = ?", {*id, farmId}))
-      throw api::apiErrorNoCode(400, std::string(which) + " not found on this farm");
-    return id;
-  }
-  if (tag && !tag->empty()) {
-    auto found = sql_.one("SELECT id FROM animals WHERE farm_id = ? AND tag_id = ? ORDER BY created_at, id LIMIT 1",
-                          {farmId, *tag});
+    found = sql_.one("SELECT id, sex FROM animals WHERE id = ? AND farm_id = ?", {*id, farmId});
+    if (!found) throw api::apiErrorNoCode(400, std::string(which) + " not found on this farm");
+  } else if (tag && !tag->empty()) {
+    found = sql_.one("SELECT id, sex FROM animals WHERE farm_id = ? AND tag_id = ? ORDER BY created_at, id LIMIT 1",
+                     {farmId, *tag});
     if (!found)
       throw api::apiErrorNoCode(400, std::string(which) + " tag \"" + *tag + "\" not found on this farm");
-    return (*found)["id"].get<std::string>();
+  } else {
+    return std::nullopt;
   }
-  return std::nullopt;
+  checkParentSex(which, (*found)["sex"]);
+  return (*found)["id"].get<std::string>();
+}
+
+// A sire is a male and a dam a female; so the two are never the same animal.
+void checkParentSex(std::string_view which, const json& sex) {
+  const bool sire = which == "Sire";
+  const std::string want = sire ? "male" : "female";
+  if (!sex.is_string() || sex.get<std::string>() != want)
+    throw api::invalidRequest(sire ? "The sire must be a male animal." : "The dam must be a female animal.");
 }
 
 void AnimalService::refuseDuplicateTag(const std::string& farmId, const std::string& tag, const std::string& exceptId) {
@@ -124,6 +135,7 @@ std::string AnimalService::add(const api::Actor& actor, const NewAnimal& in) {
                       "farm owner.");
   checkRecordedAt(in.recordedAt);
   checkNotFuture(in.date);
+  checkNotFuture(in.dob);
   const std::string& farmId = actor.farmId;
   if (in.id) {
     if (auto existing = sql_.one("SELECT farm_id FROM animals WHERE id = ?", {*in.id})) {
@@ -152,6 +164,7 @@ std::string AnimalService::add(const api::Actor& actor, const NewAnimal& in) {
 json AnimalService::change(const api::Actor& actor, const AnimalChange& in) {
   api::requireAccess(actor, Area::Herd, Level::Manage);
   checkRecordedAt(in.recordedAt);
+  if (in.dob.given) checkNotFuture(in.dob.value);
   const std::string& farmId = actor.farmId;
   bool putBack = false;
   if (in.status) {

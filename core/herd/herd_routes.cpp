@@ -1,5 +1,7 @@
 #include "core/herd/herd_routes.h"
 
+#include <charconv>
+#include <cctype>
 #include <cmath>
 #include <regex>
 
@@ -39,15 +41,20 @@ void copyIfGiven(const json& from, json& to, const char* key) {
 }
 
 // A whole number read in base 10 from the start of the text, as a typed
-// "3 calvings" gives 3; text without one is passed on for the record to refuse.
+// "3 calvings" gives 3; text without one, or with more digits than a whole
+// number holds, is passed on for the record to refuse.
 json wholeNumberOf(const json& v) {
   if (v.is_number()) return std::trunc(v.get<double>());
   if (!v.is_string()) return v;
-  static const std::regex lead("^\\s*([+-]?\\d+)");
-  std::smatch m;
   const std::string s = v.get<std::string>();
-  if (!std::regex_search(s, m, lead)) return v;
-  return std::stoll(m[1]);
+  std::size_t i = 0;
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  if (i < s.size() && s[i] == '+') ++i;
+  const char* first = s.data() + i;
+  long long n = 0;
+  const auto [end, error] = std::from_chars(first, s.data() + s.size(), n);
+  if (error != std::errc() || end == first) return v;
+  return n;
 }
 
 // ---- GET /api/animals
@@ -146,8 +153,7 @@ WeighIn parseWeigh(const RequestParts& r) {
   auto bad = [] { return api::invalidRequest("Enter the weight in kg and the date."); };
   if (!r.body || !r.body->is_object()) throw bad();
   const json& b = *r.body;
-  static const std::regex dateForm("^\\d{4}-\\d{2}-\\d{2}$");
-  if (!b.contains("date") || !b["date"].is_string() || !std::regex_match(b["date"].get<std::string>(), dateForm))
+  if (!b.contains("date") || !b["date"].is_string() || !fields::isRecordDate(b["date"].get<std::string>()))
     throw bad();
   auto kg = b.contains("kg") ? fields::number(b["kg"]) : std::nullopt;
   if (!kg || *kg <= 0 || *kg > 2000) throw bad();

@@ -36,6 +36,7 @@ OwnerLoginInput parseOwnerLogin(const json& body) {
   OwnerLoginInput in{trim(text("name")), normalizeLoginId(text("loginId")), text("password")};
   if (in.name.empty()) throw invalidRequest("Enter the person\u2019s name.");
   if (utf16Length(in.name) > 80) throw invalidRequest("The name is too long.");
+  if (!isOneLineText(in.name)) throw invalidRequest("Enter the person\u2019s name.");
   if (!isValidLoginId(in.loginId))
     throw invalidRequest("The login ID can have letters, digits, dot and underscore, 3 to 30 long. A mobile number works.");
   if (!passwordLengthOk(in.password)) throw invalidRequest("The password must be 6 to 72 characters.");

@@ -48,7 +48,7 @@ NewStaff parseStaff(const RequestParts& r) {
   NewStaff in{trim(bodyText(r, "name")), normalizeLoginId(bodyText(r, "login_id")), bodyText(r, "password"),
               bodyText(r, "template")};
   const std::size_t nameLength = utf16Length(in.name);
-  if (nameLength < 1 || nameLength > 80 || in.loginId.empty() || !passwordLengthOk(in.password) ||
+  if (nameLength < 1 || nameLength > 80 || !isOneLineText(in.name) || in.loginId.empty() || !passwordLengthOk(in.password) ||
       !api::findTemplate(in.templateKey))
     throw api::invalidRequest(
         "Enter a name, a login ID and a password of at least 6 characters, and choose a job.");

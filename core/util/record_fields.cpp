@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "core/api/api_error.h"
+#include "core/util/dates.h"
 #include "core/util/ids.h"
 #include "core/util/text.h"
 
@@ -32,10 +33,9 @@ std::optional<date::year_month_day> calendarDate(int y, unsigned m, unsigned d) 
 }  // namespace
 
 bool isRecordDate(const std::string& t) {
-  static const std::regex re("^(\\d{4})-(\\d{2})-(\\d{2})$");
-  std::smatch m;
-  if (!std::regex_match(t, m, re)) return false;
-  return calendarDate(std::stoi(m[1]), std::stoul(m[2]), std::stoul(m[3])).has_value();
+  if (!isCalendarDate(t)) return false;
+  const int year = std::stoi(t.substr(0, 4));
+  return year >= 1900 && year <= 2999;
 }
 
 std::optional<Millis> parseMoment(const std::string& t) {
@@ -79,14 +79,17 @@ double storeRound(double v) { return std::floor((v + std::ldexp(1.0, -52)) * 100
 bool Reader::has(const char* key) const { return r_.is_object() && r_.contains(key) && !r_[key].is_null(); }
 bool Reader::present(const char* key) const { return r_.is_object() && r_.contains(key); }
 
-std::optional<std::string> Reader::optText(const char* key, std::size_t max) const {
+std::optional<std::string> Reader::readText(const char* key, std::size_t max, bool note) const {
   if (!has(key)) return std::nullopt;
   const json& v = r_[key];
   if (!v.is_string()) refuse(key);
   const std::string t = trim(v.get<std::string>());
-  if (t.find('\0') != std::string::npos || !isCleanUtf8(t) || utf16Length(t) > max) refuse(key);
+  if (!(note ? isNoteText(t) : isOneLineText(t)) || !isCleanUtf8(t) || utf16Length(t) > max) refuse(key);
   return t;
 }
+
+std::optional<std::string> Reader::optText(const char* key, std::size_t max) const { return readText(key, max, false); }
+std::optional<std::string> Reader::optNote(const char* key, std::size_t max) const { return readText(key, max, true); }
 
 std::string Reader::text(const char* key, std::size_t min, std::size_t max) const {
   auto t = optText(key, max);

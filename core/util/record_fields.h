@@ -38,10 +38,12 @@ class Reader {
   bool has(const char* key) const;  // present and not null
   bool present(const char* key) const;  // present, even as null
 
-  // Trimmed text of `min` to `max` characters (UTF-16 units), without NUL or
-  // broken surrogates.
+  // Trimmed one-line text of `min` to `max` characters (UTF-16 units),
+  // without control characters or broken surrogates.
   std::string text(const char* key, std::size_t min, std::size_t max) const;
   std::optional<std::string> optText(const char* key, std::size_t max) const;
+  // A note: as text, but tabs and line feeds may stay.
+  std::optional<std::string> optNote(const char* key, std::size_t max) const;
   std::string date(const char* key) const;
   std::optional<std::string> optDate(const char* key) const;
   // The moment as sent, trimmed.
@@ -67,6 +69,7 @@ class Reader {
   }
 
  private:
+  std::optional<std::string> readText(const char* key, std::size_t max, bool note) const;
   const json& r_;
 };
 

@@ -37,3 +37,20 @@ bool isCleanUtf8(const std::string& s) {
 }
 
 }  // namespace velmora
+
+namespace velmora {
+
+namespace {
+bool controlFree(const std::string& s, bool note) {
+  for (unsigned char c : s) {
+    if (note && (c == '\t' || c == '\n')) continue;
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool isOneLineText(const std::string& s) { return controlFree(s, false); }
+bool isNoteText(const std::string& s) { return controlFree(s, true); }
+
+}  // namespace velmora

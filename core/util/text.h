@@ -14,3 +14,12 @@ std::size_t utf16Length(const std::string& utf8);
 bool isCleanUtf8(const std::string& utf8);
 
 }  // namespace velmora
+
+namespace velmora {
+
+// A name, tag or any one-line text: no control characters at all (C0 or DEL).
+bool isOneLineText(const std::string& utf8);
+// A note: like one line, but tabs and line feeds may stay.
+bool isNoteText(const std::string& utf8);
+
+}  // namespace velmora

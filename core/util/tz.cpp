@@ -7,7 +7,8 @@
 namespace velmora {
 
 static const date::time_zone* lookup(const std::string& name) {
-  if (name.empty()) return nullptr;
+  // No zone's name is longer; a longer text is never looked up.
+  if (name.empty() || name.size() > 64) return nullptr;
   try {
     return date::locate_zone(name);
   } catch (const std::exception&) {

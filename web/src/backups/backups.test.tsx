@@ -41,6 +41,7 @@ describe('what a long task says', () => {
     [{ task: 'backup', step: 'saving', done: 50, total: 50 }, 'backup', 'backups.progress.saving', {}],
     [null, 'restore', 'backups.progress.reading', {}],
     [{ task: 'restore', step: 'reading', done: 0, total: 0 }, 'restore', 'backups.progress.reading', {}],
+    [{ task: 'restore', step: 'reading', done: 512, total: 2048 }, 'restore', 'backups.progress.reading', { done: 512, total: 2048 }],
     [{ task: 'restore', step: 'writing', done: 0, total: 50 }, 'restore', 'backups.progress.restoreTables', { done: 0, total: 50 }],
     [{ task: null }, 'copy', 'backups.progress.copying', {}],
   ] as const)('%j while %s runs', (p, started, key, args) => {

@@ -52,5 +52,6 @@ export function progressKey(p: Progress | null, started: 'backup' | 'restore' | 
     return counted ? { key: 'backups.progress.backupTables', args: counted } : { key: 'backups.progress.backup', args: {} };
   }
   if (p?.step === 'writing' && counted) return { key: 'backups.progress.restoreTables', args: counted };
-  return { key: 'backups.progress.reading', args: {} };
+  // Reading is counted in parts of the file: the bar fills, the words stay.
+  return { key: 'backups.progress.reading', args: p?.step === 'reading' && counted ? counted : {} };
 }

@@ -110,7 +110,7 @@ export function RestoreCard({ onRestored }: { onRestored: () => void }) {
       )}
       {chosen.state === 'refused' && <ErrorText text={chosen.message} />}
       {chosen.state === 'good' && <PreviewBox preview={chosen.preview} />}
-      <TaskProgress task={restoring ? 'restore' : null} />
+      <TaskProgress task={restoring || chosen.state === 'reading' ? 'restore' : null} />
       <ErrorText text={error} />
       <div class="actions">
         <button type="button" class="primary" disabled={chosen.state !== 'good' || restoring} onClick={() => void restore()}>

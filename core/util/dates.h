@@ -1,0 +1,10 @@
+#pragma once
+// The one rule for a date the program takes from outside: "YYYY-MM-DD" that
+// names a day the calendar has (no 2026-02-31, no month 13).
+#include <string>
+
+namespace velmora {
+
+bool isCalendarDate(const std::string& text);
+
+}  // namespace velmora
