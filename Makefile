@@ -9,7 +9,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: all deps web configure build program run serve test test-core test-web test-e2e test-desktop bench clean
+.PHONY: all deps web configure build program run serve test test-core test-fuzz test-web test-e2e test-desktop bench clean
 
 all: build
 
@@ -39,10 +39,14 @@ run: program
 serve: program
 	$(BUILD)/host/velmora serve $(if $(DATA),--data $(DATA))
 
-test: build test-core test-web test-e2e test-desktop
+test: build test-core test-fuzz test-web test-e2e test-desktop
 
 test-core:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# A few seconds per fuzz target; `tools/run-fuzz.sh 600` runs them longer.
+test-fuzz: deps
+	tools/run-fuzz.sh 5
 
 test-web:
 	cd web && npm test
@@ -57,4 +61,4 @@ bench: build
 	$(BUILD)/bench/velmora_bench
 
 clean:
-	rm -rf $(BUILD) web/dist
+	rm -rf $(BUILD) build-fuzz web/dist
