@@ -1,5 +1,7 @@
 #include "core/api/access.h"
 
+#include "core/util/json_text.h"
+
 namespace velmora::api {
 
 namespace {
@@ -153,8 +155,8 @@ Access effectiveAccess(std::string_view role, const json& storedAccess) {
   }
   json stored = json::object();
   if (storedAccess.is_string()) {
-    json parsed = json::parse(storedAccess.get<std::string>(), nullptr, false);
-    if (!parsed.is_discarded()) stored = std::move(parsed);
+    // Stored text may come from a restored backup: read as outside input.
+    if (auto parsed = parseOutsideJson(storedAccess.get<std::string>())) stored = std::move(*parsed);
   } else {
     stored = storedAccess;
   }

@@ -2,6 +2,7 @@
 
 #include "core/api/api_error.h"
 #include "core/farm/countries.h"
+#include "core/util/json_text.h"
 #include "core/util/text.h"
 #include "core/util/tz.h"
 
@@ -91,7 +92,7 @@ void FarmService::updateDetails(const std::string& farmId, const json& c) {
 
 FarmSections readSections(const json& stored) {
   if (!stored.is_string()) return {};
-  json j = json::parse(stored.get<std::string>(), nullptr, false);
+  const json j = parseOutsideJson(stored.get<std::string>()).value_or(json());
   if (!j.is_object()) return {};
   auto on = [&](const char* key) { return j.contains(key) && j[key].is_boolean() && j[key].get<bool>(); };
   return {on("feed_store"), on("tmr")};
