@@ -80,10 +80,12 @@ HttpAnswer serveAnswer(Core& core, const std::string& token, const HttpRequest& 
     return jsonAnswer(401, "signed_out", "Open the address that velmora serve printed.");
   if (req.bodyTooLarge) return jsonAnswer(413, "too_large", "The request is too large.");
 
+  // HEAD is answered as GET; the server leaves the body out.
+  const std::string method = req.method == "HEAD" ? "GET" : req.method;
   HttpAnswer out;
   if (isApi) {
     api::Request r;
-    r.method = req.method;
+    r.method = method;
     r.path = rawPath;
     if (q != std::string::npos) {
       r.query = query;
@@ -94,7 +96,7 @@ HttpAnswer serveAnswer(Core& core, const std::string& token, const HttpRequest& 
     r.contentType = req.header("content-type");
     const api::Response answer = core.handle(r);
     out = HttpAnswer{answer.status, answer.contentType, answer.headers, answer.body};
-  } else if (req.method != "GET" && req.method != "HEAD") {
+  } else if (method != "GET") {
     out = jsonAnswer(404, "not_found", "Not found on this computer");
   } else if (auto asset = findAsset(rawPath)) {
     out = HttpAnswer{200, asset->contentType, {}, asset->bytes};

@@ -75,7 +75,7 @@ RawAnswer readAnswer(int fd, bool head = false) {
   return a;
 }
 
-RawAnswer exchange(int port, const std::string& request, bool head = false) {
+RawAnswer roundTrip(int port, const std::string& request, bool head = false) {
   const int fd = connectTo(port);
   if (fd < 0) return {};
   sendAll(fd, request);
@@ -114,35 +114,35 @@ class ServeSockets : public ::testing::Test {
 
 TEST_F(ServeSockets, ABodylessWriteReachesItsRouteAsAnEmptyBody) {
   // As `curl -X POST URL` sends it: no body, no Content-Length.
-  expectErrorModel(exchange(port, authorized("POST", "/api/app/farm")), 400, "invalid_request", "POST without a body");
-  const RawAnswer out = exchange(port, authorized("POST", "/api/app/sign-out"));
+  expectErrorModel(roundTrip(port, authorized("POST", "/api/app/farm")), 400, "invalid_request", "POST without a body");
+  const RawAnswer out = roundTrip(port, authorized("POST", "/api/app/sign-out"));
   EXPECT_EQ(out.status, 200);
   EXPECT_EQ(json::parse(out.body, nullptr, false), json({{"ok", true}}));
-  expectErrorModel(exchange(port, authorized("PATCH", "/api/farm")), 400, "invalid_request", "PATCH without a body");
-  expectErrorModel(exchange(port, authorized("PUT", "/api/farm")), 404, "not_found", "PUT without a body");
-  expectErrorModel(exchange(port, authorized("DELETE", "/api/animal/00000000-0000-4000-8000-0000000000ff")), 404,
+  expectErrorModel(roundTrip(port, authorized("PATCH", "/api/farm")), 400, "invalid_request", "PATCH without a body");
+  expectErrorModel(roundTrip(port, authorized("PUT", "/api/farm")), 404, "not_found", "PUT without a body");
+  expectErrorModel(roundTrip(port, authorized("DELETE", "/api/animal/00000000-0000-4000-8000-0000000000ff")), 404,
                    "not_found", "DELETE without a body");
 }
 
 TEST_F(ServeSockets, OddMethodsLongPathsAndEscapesAnswerJson) {
-  expectErrorModel(exchange(port, authorized("TRACE", "/")), 404, "not_found", "TRACE");
-  expectErrorModel(exchange(port, authorized("OPTIONS", "/api/app/status")), 404, "not_found", "OPTIONS");
-  expectErrorModel(exchange(port, authorized("GET", "/api/" + std::string(100 * 1024, 'a'))), 404, "not_found",
+  expectErrorModel(roundTrip(port, authorized("TRACE", "/")), 404, "not_found", "TRACE");
+  expectErrorModel(roundTrip(port, authorized("OPTIONS", "/api/app/status")), 404, "not_found", "OPTIONS");
+  expectErrorModel(roundTrip(port, authorized("GET", "/api/" + std::string(100 * 1024, 'a'))), 404, "not_found",
                    "a 100 KB path");
-  expectErrorModel(exchange(port, authorized("GET", "/api/animal/%0A")), 404, "not_found", "%0A in a parameter");
-  expectErrorModel(exchange(port, authorized("GET", "/api/app/%0Astatus")), 404, "not_found", "%0A in the path");
-  expectErrorModel(exchange(port, authorized("GET", "/api/animal/%00")), 400, "invalid_request", "%00");
+  expectErrorModel(roundTrip(port, authorized("GET", "/api/animal/%0A")), 404, "not_found", "%0A in a parameter");
+  expectErrorModel(roundTrip(port, authorized("GET", "/api/app/%0Astatus")), 404, "not_found", "%0A in the path");
+  expectErrorModel(roundTrip(port, authorized("GET", "/api/animal/%00")), 400, "invalid_request", "%00");
   // HEAD answers as GET does, without the body.
-  const RawAnswer head = exchange(port, authorized("HEAD", "/api/app/status"), true);
+  const RawAnswer head = roundTrip(port, authorized("HEAD", "/api/app/status"), true);
   EXPECT_EQ(head.status, 200);
   EXPECT_NE(head.head.find("application/json"), std::string::npos);
 }
 
 TEST_F(ServeSockets, WithoutTheTokenEveryAnswerIsJson) {
-  expectErrorModel(exchange(port, "GET / HTTP/1.1\r\nHost: x\r\n\r\n"), 401, "signed_out", "page");
-  expectErrorModel(exchange(port, "POST /api/app/farm HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}"), 401,
+  expectErrorModel(roundTrip(port, "GET / HTTP/1.1\r\nHost: x\r\n\r\n"), 401, "signed_out", "page");
+  expectErrorModel(roundTrip(port, "POST /api/app/farm HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}"), 401,
                    "signed_out", "api");
-  expectErrorModel(exchange(port, "GET /api/app/status HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " +
+  expectErrorModel(roundTrip(port, "GET /api/app/status HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " +
                                       kToken.substr(1) + "x\r\n\r\n"),
                    401, "signed_out", "a wrong token");
 }
@@ -151,7 +151,7 @@ TEST_F(ServeSockets, OversizeBodiesGetTheProgramsOwnAnswer) {
   // Declared too large: answered before any of it is sent.
   const std::string declared =
       authorized("POST", "/api/animals", "Content-Length: " + std::to_string(kMaxBodyBytes + 1) + "\r\n");
-  expectErrorModel(exchange(port, declared), 413, "too_large", "a declared length");
+  expectErrorModel(roundTrip(port, declared), 413, "too_large", "a declared length");
   // Sent in chunks past the limit: read, dropped, then refused.
   const int fd = connectTo(port);
   ASSERT_GE(fd, 0);

@@ -258,7 +258,7 @@ TEST_F(BadInput, ParityPastAnyWholeNumberIsAFieldRefusal) {
 }
 
 TEST(FarmZone, OnlyZonesTheProgramKnows) {
-  for (const std::string zone : {"Mars/Base", "../../etc/passwd", std::string(100 * 1024, 'A'), "Asia/Karachi\n"}) {
+  for (const std::string& zone : std::vector<std::string>{"Mars/Base", "../../etc/passwd", std::string(100 * 1024, 'A'), "Asia/Kar\nachi"}) {
     TestCore t;
     auto r = t.call("POST", "/api/app/farm", json{{"name", "Green Acres"}, {"country", "PK"}, {"timezone", zone}});
     EXPECT_EQ(r.status, 400) << zone.substr(0, 40);
