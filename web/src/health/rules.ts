@@ -1,4 +1,4 @@
-import type { HealthEvent, Lot, Template, WithdrawalWarning } from './healthApi';
+import type { Dose, HealthAnimal, HealthEvent, Lot, Template, WithdrawalWarning } from './healthApi';
 
 // What the health screens work out themselves: labels, the treatment form's
 // body, table search, sort and CSV, the withdrawal register's rows, the
@@ -100,45 +100,6 @@ export function treatmentBody(f: TreatmentForm, seesMoney: boolean): Record<stri
     body[key] = text === '' ? '' : Number.isFinite(Number(text)) ? Number(text) : text;
   }
   return body;
-}
-
-// ---- tables: search, sort, CSV
-
-export type Cell = string | number | null;
-export interface SortState {
-  column: number;
-  descending: boolean;
-}
-
-// A click sorts a new column descending; the same column again flips it.
-export function nextSort(current: SortState | null, column: number): SortState {
-  if (current && current.column === column) return { column, descending: !current.descending };
-  return { column, descending: true };
-}
-
-export function sortRows<R>(rows: R[], sort: SortState | null, valueOf: (row: R, column: number) => Cell): R[] {
-  if (!sort) return rows;
-  const dir = sort.descending ? -1 : 1;
-  return [...rows].sort((a, b) => {
-    const x = valueOf(a, sort.column);
-    const y = valueOf(b, sort.column);
-    if (x === y) return 0;
-    if (x === null) return 1;
-    if (y === null) return -1;
-    if (typeof x === 'number' && typeof y === 'number') return (x - y) * dir;
-    return String(x).localeCompare(String(y), 'en', { numeric: true }) * dir;
-  });
-}
-
-export function tagMatches(tag: string | null | undefined, search: string): boolean {
-  const s = search.trim().toLowerCase();
-  return s === '' || (tag ?? '').toLowerCase().includes(s);
-}
-
-// Every cell in double quotes with inner quotes doubled, one row a line.
-export function csvText(headers: string[], rows: string[][]): string {
-  const line = (cells: string[]) => cells.map((c) => `"${c.replace(/"/g, '""')}"`).join(',');
-  return [line(headers), ...rows.map(line)].join('\n');
 }
 
 // ---- dates
@@ -325,4 +286,90 @@ export function lotNotices(lots: Lot[], today: string): LotNotice[] {
       out.push({ text: `Expires ${lot.expiry_date}: ${lot.lot_number}`, date: lot.expiry_date, tone: d < 0 ? 'stop' : 'warn' });
   }
   return out.sort((a, b) => a.date.localeCompare(b.date));
+}
+
+// ---- vaccination figures
+
+export interface DueDose {
+  animalId: string;
+  templateId: string;
+  doseNumber: number;
+  due: string;
+  state: 'overdue' | 'due' | 'upcoming';
+}
+
+// Each animal's newest dose of each vaccine that names a next due date:
+// overdue when past, due within 14 days, else upcoming.
+export function dueDoses(doses: Dose[], today: string): DueDose[] {
+  const newest = new Map<string, Dose>();
+  for (const d of doses) {
+    if (!d.template_id || !d.date_given) continue;
+    const key = `${d.animal_id}|${d.template_id}`;
+    const had = newest.get(key);
+    if (!had || (had.date_given ?? '') < d.date_given) newest.set(key, d);
+  }
+  const out: DueDose[] = [];
+  for (const d of newest.values()) {
+    if (!d.next_due_date) continue;
+    const days = daysBetween(today, d.next_due_date);
+    out.push({
+      animalId: d.animal_id,
+      templateId: d.template_id!,
+      doseNumber: (d.dose_number ?? 1) + 1,
+      due: d.next_due_date,
+      state: days < 0 ? 'overdue' : days <= 14 ? 'due' : 'upcoming',
+    });
+  }
+  return out.sort((a, b) => a.due.localeCompare(b.due));
+}
+
+export interface Coverage {
+  disease: string;
+  templateId: string;
+  covered: number;
+  eligible: number;
+  percent: number | null;
+  missing: string[]; // animal ids not covered
+}
+
+function diseaseGroup(disease: string): 'whole_herd' | 'breeding_females' | 'calves' {
+  const d = disease.toLowerCase();
+  const words: [string, 'whole_herd' | 'breeding_females' | 'calves'][] = [
+    ['fmd', 'whole_herd'], ['foot-and-mouth', 'whole_herd'],
+    ['ibr', 'breeding_females'], ['pi3', 'breeding_females'], ['bvd', 'breeding_females'], ['brsv', 'breeding_females'],
+    ['btv', 'breeding_females'], ['lepto', 'breeding_females'], ['leptospirosis', 'breeding_females'],
+    ['scours', 'calves'], ['coronavirus', 'calves'], ['rotavirus', 'calves'],
+  ];
+  return words.find(([w]) => d.includes(w))?.[1] ?? 'whole_herd';
+}
+
+// Per target disease (the last template listed with it stands for it): the
+// share of eligible active animals with a given dose of that template.
+export function coverage(templates: Template[], animals: HealthAnimal[], doses: Dose[]): Coverage[] {
+  const byDisease = new Map<string, Template>();
+  for (const t of templates) if (t.target_disease) byDisease.set(t.target_disease, t);
+  const active = animals.filter((a) => (a.status ?? 'active') === 'active' && a.life_stage);
+  return [...byDisease.entries()].map(([disease, tpl]) => {
+    const group = diseaseGroup(disease);
+    const eligible = active.filter((a) =>
+      group === 'calves' ? a.life_stage === 'calf' : group === 'breeding_females' ? a.sex === 'female' && a.life_stage !== 'calf' : true,
+    );
+    const given = new Set(
+      doses.filter((d) => d.template_id === tpl.id && (d.status ? d.status === 'given' : !!d.date_given)).map((d) => d.animal_id),
+    );
+    const covered = eligible.filter((a) => given.has(a.id));
+    return {
+      disease,
+      templateId: tpl.id,
+      covered: covered.length,
+      eligible: eligible.length,
+      percent: eligible.length === 0 ? null : Math.round((covered.length / eligible.length) * 1000) / 10,
+      missing: eligible.filter((a) => !given.has(a.id)).map((a) => a.id),
+    };
+  });
+}
+
+export function coverageStatus(c: Coverage): 'no data' | 'ok' | 'watch' | 'alarm' {
+  if (c.percent === null || c.eligible < 12) return 'no data';
+  return c.percent >= 90 ? 'ok' : c.percent >= 70 ? 'watch' : 'alarm';
 }
