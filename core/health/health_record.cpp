@@ -1,5 +1,7 @@
 #include "core/health/health_record.h"
 
+#include <cmath>
+
 #include "core/api/api_error.h"
 #include "core/api/permissions.h"
 #include "core/health/detail_notes.h"

@@ -1,5 +1,7 @@
 #include "core/health/treatments.h"
 
+#include <cmath>
+
 #include "core/api/api_error.h"
 #include "core/api/permissions.h"
 #include "core/finance/postings.h"
