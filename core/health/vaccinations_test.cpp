@@ -56,7 +56,8 @@ TEST(Vaccinations, DoseTakesOneFromItsLot) {
   EXPECT_EQ(row["lot_number"], "ab12");
   EXPECT_EQ(row["given_at"], "2025-12-13T00:00:00Z");
   EXPECT_EQ(row["notes"], "product: Aftovax | calm");
-  EXPECT_EQ(row["administered_by"], "owner-user");
+  // The acting user, as the lot's creator was.
+  EXPECT_EQ(row["administered_by"], f.one("SELECT created_by FROM vaccine_lots")["created_by"]);
 
   // Tomorrow on the farm: scheduled, no given_at, nothing taken.
   const std::string calf = f.animal("K001", "calf");
