@@ -46,7 +46,7 @@ test('Treatments: record a treatment with 3 milk days; the cow is in the Withdra
   await register.getByText('Milk (do not add to tank)').waitFor();
   await register.getByText('Oxytet LA').waitFor();
   assert.match(await register.locator('tbody tr').first().innerText(), /@ 22:00/);
-  await page.getByText('DO NOT ADD TO TANK').waitFor();
+  await page.getByText('DO NOT ADD TO TANK', { exact: true }).waitFor();
   await screenshot(page, 'health-withdrawal-register');
 
   // The cost went to the books once.
@@ -95,7 +95,7 @@ test('Vaccination: add a lot, give a dose from it and see the stock drop', async
   const lots = page.getByRole('table', { name: 'Vaccine Inventory' });
   const lotRow = lots.locator('tbody tr', { hasText: 'FMD-24A' });
   await lotRow.waitFor();
-  assert.match(await lotRow.innerText(), /\b10\b/);
+  assert.equal(await lotRow.locator('td').nth(4).innerText(), '10');
 
   await page.getByRole('button', { name: 'Add event' }).click();
   const dialog = page.getByRole('dialog', { name: 'Add Vaccination event' });
@@ -109,8 +109,12 @@ test('Vaccination: add a lot, give a dose from it and see the stock drop', async
   await dialog.getByRole('button', { name: 'Save event' }).click();
   await dialog.waitFor({ state: 'detached' });
 
+  const data = (await app.server.api('GET', '/api/health/data')).body;
+  assert.equal(data.vaccinations.length, 1, JSON.stringify(data.vaccinations));
+  assert.equal(data.lots[0].quantity_on_hand, 9);
   await page.getByRole('tab', { name: 'Vaccine Inventory' }).click();
-  await lots.locator('tbody tr', { hasText: 'FMD-24A' }).filter({ hasText: /\b9\b/ }).waitFor();
+  // "On hand" is the fifth column.
+  await lots.locator('tbody tr', { hasText: 'FMD-24A' }).locator('td').nth(4).filter({ hasText: /^9$/ }).waitFor();
   await page.getByRole('tab', { name: 'Records' }).click();
   await page.getByRole('table', { name: 'Records' }).getByRole('button', { name: 'C202' }).waitFor();
   await screenshot(page, 'health-vaccination-records');
