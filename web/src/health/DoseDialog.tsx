@@ -6,7 +6,8 @@ import { SelectField, type Option } from '../herd/Select';
 import { ErrorText, Field, TextField } from '../ui/Field';
 import { today } from './access';
 import { recordHealth, vaccinate, type HealthData } from './healthApi';
-import { COLD_CHAIN, HERD_GROUPS, ROUTES, nextDue } from './rules';
+import { COLD_CHAIN, HERD_GROUPS, ROUTES } from './rules';
+import { nextDue } from './vaccineRules';
 
 interface DoseForm {
   scope: 'individual' | 'whole_herd';

@@ -7,7 +7,7 @@ import { Note, TextField, type NoteText } from '../ui/Field';
 import { SortTable, type Column } from '../ui/SortTable';
 import { managesHealth, seesMoney } from './access';
 import { addLot, type HealthData, type Lot } from './healthApi';
-import { lotAlert, lotNotices } from './rules';
+import { lotAlert, lotNotices } from './vaccineRules';
 
 const EMPTY = { template_id: '', lot_number: '', expiry_date: '', quantity_on_hand: '', manufacturer: '', standard_dose: '', cost: '' };
 

@@ -4,22 +4,17 @@ import {
   activeCases,
   caseLabel,
   clock12,
-  coverage,
   daysLeftText,
   daysLeftTone,
   doNotSellBlocks,
-  dueDoses,
   emptyTreatment,
-  lotAlert,
-  lotNotices,
-  nextDue,
   plainDate,
-  primaryDosesShown,
   readDetails,
   registerRows,
   shortDate,
   treatmentBody,
 } from './rules';
+import { coverage, dueDoses, lotAlert, lotNotices, nextDue, primaryDosesShown } from './vaccineRules';
 import { timelineEntries } from './timeline';
 import { csvText, nextSort, sortRows } from '../ui/tableRules';
 
