@@ -48,6 +48,12 @@ Expect herdManage() {
           {{"storekeeper", noHerd()}}};
 }
 
+const std::set<std::string> kHealthViewers{"owner", "manager", "worker", "vet"};
+const std::set<std::string> kHealthManagers{"owner", "manager", "vet"};
+json noHealth() {
+  return json{{"error", "You do not have access to Health & breeding. Ask the farm owner."}, {"code", "forbidden"}};
+}
+
 const std::map<std::string, Expect>& expected() {
   static const std::map<std::string, Expect> table{
       {"GET /api/animals", {kSeesAnimals, 403, noHerd()}},
@@ -76,6 +82,18 @@ const std::map<std::string, Expect>& expected() {
       {"GET /api/finance/period", {kFinance, 403, financeRefusal()}},
       {"POST /api/finance/period", {kFinance, 403, financeRefusal()}},
       {"GET /api/finance/animal/:id", {kFinance, 403, financeRefusal()}},
+      // Health: the recorders check rights that depend on the category or action.
+      {"GET /api/health/data", {kHealthViewers, 403, noHealth()}},
+      {"GET /api/health/timeline", {kHealthViewers, 403, noHealth()}},
+      {"GET /api/health/withdrawal", {kHealthViewers, 403, noHealth()}},
+      {"POST /api/health/products",
+       {kHealthManagers, 403, herdRefusal("Only someone who manages Health can add products")}},
+      {"POST /api/health/lots",
+       {kHealthManagers, 403, herdRefusal("Only farm owners or managers can add vaccine stock")}},
+      {"PUT /api/health/settings",
+       {kHealthManagers, 403, herdRefusal("Only farm owners or managers can edit health settings")}},
+      {"POST /api/health-record", {kEveryone, 0, nullptr}},
+      {"POST /api/vaccination", {kEveryone, 0, nullptr}},
       {"GET /api/farm", {kEveryone, 0, nullptr}},
       {"PATCH /api/farm", {{"owner"}, 403, json{{"error", "Only the farm owner can change the farm details."}}}},
       {"GET /api/farm/sections", {kEveryone, 0, nullptr}},

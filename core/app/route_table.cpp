@@ -3,6 +3,7 @@
 #include "core/farm/farm_routes.h"
 #include "core/finance/books_routes.h"
 #include "core/finance/parties_routes.h"
+#include "core/health/health_routes.h"
 #include "core/herd/herd_routes.h"
 #include "core/team/team_routes.h"
 
@@ -21,6 +22,8 @@ const std::vector<api::Route>& routeTable() {
     add(finance::entryRoutes());
     add(finance::booksRoutes());
     add(finance::animalMoneyRoutes());
+    // Health rows 30 and 32-37, and the withdrawal read.
+    add(health::healthRoutes());
     add(team::teamRoutes());  // rows 48-52 come before the farm rows
     add(farm::farmRoutes());
     return all;

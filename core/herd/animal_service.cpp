@@ -86,6 +86,27 @@ std::optional<json> AnimalService::find(const std::string& farmId, const std::st
   return out;
 }
 
+std::optional<std::string> AnimalService::findIdByTagAnyCase(const std::string& farmId, const std::string& tag) {
+  auto found = sql_.one("SELECT id FROM animals WHERE farm_id = ? AND lower(tag_id) = lower(?) "
+                        "ORDER BY created_at, id LIMIT 1",
+                        {farmId, tag});
+  if (!found) return std::nullopt;
+  return (*found)["id"].get<std::string>();
+}
+
+std::optional<std::string> AnimalService::findIdByTag(const std::string& farmId, const std::string& tag) {
+  auto found = sql_.one("SELECT id FROM animals WHERE farm_id = ? AND tag_id = ? ORDER BY created_at, id LIMIT 1",
+                        {farmId, tag});
+  if (!found) return std::nullopt;
+  return (*found)["id"].get<std::string>();
+}
+
+json AnimalService::listBrief(const std::string& farmId) {
+  return sql_.all("SELECT id, tag_id, sex, dob, life_stage, parity, status FROM animals WHERE farm_id = ? "
+                  "ORDER BY tag_id, id",
+                  {farmId});
+}
+
 std::optional<std::string> AnimalService::resolveParent(const std::string& farmId, const char* which,
                                                         const std::optional<std::string>& id,
                                                         const std::optional<std::string>& tag) {

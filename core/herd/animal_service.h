@@ -23,6 +23,12 @@ class AnimalService {
   json list(const std::string& farmId, const std::optional<std::string>& status);
   // The list's fields plus the parents' ids and tags; none when not on the farm.
   std::optional<json> find(const std::string& farmId, const std::string& animalId);
+  // The first animal (oldest) whose tag equals `tag` regardless of case;
+  // records from other devices name animals this way.
+  std::optional<std::string> findIdByTagAnyCase(const std::string& farmId, const std::string& tag);
+  std::optional<std::string> findIdByTag(const std::string& farmId, const std::string& tag);
+  // id, tag_id, sex, dob, life_stage, parity, status of every animal, by tag.
+  json listBrief(const std::string& farmId);
   // The 50 latest weights, newest first, each with its gain over the next
   // older weight.
   json weights(const std::string& farmId, const std::string& animalId);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/testing/temp_farm.h"
+#include "tools/demo/demo_herd.h"
 
 namespace velmora::demo {
 namespace {
@@ -58,6 +59,23 @@ TEST(DemoFarm, AnimalsWeightsAndTheirBooks) {
   auto list = t.call("GET", "/api/animals?status=active");
   EXPECT_EQ(list.status, 200);
   EXPECT_EQ(list.body["animals"].size(), 300u - left.get<std::size_t>());
+}
+
+TEST(DemoFarm, FiveYearsOfTreatmentsAndVaccinations) {
+  TestCore t;
+  makeDemoFarm(t.core(), {200, 1, 0, 3});
+  const std::string today = utcDate(t.clock.nowMillis());
+  auto n = [&](const std::string& sql) { return read(t, "SELECT COUNT(*) AS n FROM " + sql)[0]["n"].get<int>(); };
+  EXPECT_GT(n("health_events"), 100);
+  EXPECT_GT(n("vaccinations WHERE status = 'given' AND lot_id IS NOT NULL"), 500);
+  EXPECT_EQ(n("health_events WHERE date > '" + today + "'") + n("vaccinations WHERE date_given > '" + today + "'"), 0);
+  EXPECT_EQ(n("health_events WHERE date < '" + daysBefore(today, 5 * 365 + 1) + "'"), 0);
+  // Each dose took one from its lot.
+  EXPECT_EQ(read(t, "SELECT SUM(1000000 - quantity_on_hand) AS n FROM vaccine_lots")[0]["n"].get<int>(),
+            n("vaccinations"));
+  // The newest treatments are still under withdrawal, and costs are in the books.
+  EXPECT_GT(t.call("GET", "/api/health/withdrawal").body["warnings"].size(), 0u);
+  EXPECT_EQ(n("fin_entries WHERE source_type = 'health_event'"), n("health_events WHERE cost > 0"));
 }
 
 TEST(DemoFarm, RefusesAFolderThatHasAFarm) {

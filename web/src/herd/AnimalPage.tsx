@@ -9,6 +9,8 @@ import { getAnimal, type AnimalDetail } from './herdApi';
 import { MoneyCard } from './MoneyCard';
 import { labelFor } from './vocab';
 import { WeightCard } from './WeightCard';
+import { DoNotSellCard } from '../health/DoNotSellCard';
+import { HealthTimelineCard } from '../health/HealthTimelineCard';
 import './herd.css';
 
 type Load = { state: 'loading' } | { state: 'failed'; message: string } | { state: 'loaded'; animal: AnimalDetail };
@@ -79,7 +81,9 @@ export function AnimalPage({ id, query }: { id: string; query: string }) {
           </dl>
         </Card>
         {a.status === 'active' && managesHerd.value && <ExitCard animal={a} asked={exitAsked(query)} onRecorded={recorded} />}
+        <DoNotSellCard animalId={a.id} />
         <WeightCard animalId={a.id} />
+        <HealthTimelineCard tag={a.tag_id} />
         {seesMoney.value && <MoneyCard animalId={a.id} version={version} />}
       </div>
     </div>

@@ -8,6 +8,9 @@ import { AnimalList } from '../herd/AnimalList';
 import { AnimalPage } from '../herd/AnimalPage';
 import { YourHerd } from '../herd/YourHerd';
 import { Backups } from '../backups/Backups';
+import { HealthIndex } from '../health/HealthIndex';
+import { Treatments } from '../health/Treatments';
+import { Vaccination } from '../health/Vaccination';
 import { createElement } from 'preact';
 
 // The one place screens join the program. A subsystem adds its screens (and
@@ -32,3 +35,7 @@ registerScreen({ path: '/herd', render: () => createElement(YourHerd, null) });
 registerScreen({ path: '/animals', render: () => createElement(AnimalList, null) });
 registerPattern({ prefix: '/animals/', render: ({ id, route }) => createElement(AnimalPage, { id: id ?? '', query: route.query }) });
 registerScreen({ path: '/backups', render: () => createElement(Backups, null) });
+// Health: treatments, withdrawal and vaccinations.
+registerScreen({ path: '/health', render: () => createElement(HealthIndex, null) });
+registerScreen({ path: '/health/treatments', render: ({ route }) => createElement(Treatments, { query: route.query }) });
+registerScreen({ path: '/health/vaccination', render: () => createElement(Vaccination, null) });

@@ -1,0 +1,140 @@
+// The health data read and one animal's timeline on the large demo farm
+// (3,000 animals with five years of treatments and vaccinations), each
+// beside the plain SQL that reads the same rows.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "core/api/http.h"
+#include "core/app/core.h"
+#include "tools/demo/demo_farm.h"
+
+namespace fs = std::filesystem;
+using namespace velmora;
+
+namespace {
+
+// The rows of GET /api/health/data, one statement per list; ?1 is the farm.
+const std::vector<const char*> kDataSql = {
+    "SELECT id, tag_id, sex, dob, life_stage, parity, status FROM animals WHERE farm_id = ?1 ORDER BY tag_id, id",
+    "SELECT * FROM breeding_events WHERE farm_id = ?1 ORDER BY date DESC, id DESC LIMIT 500",
+    "SELECT * FROM health_events WHERE farm_id = ?1 ORDER BY date DESC, id DESC LIMIT 500",
+    "SELECT id, animal_id, template_id, dose_number, date_given, next_due_date, lot_number, lot_id, route, status, "
+    "administered_by, notes FROM vaccinations WHERE farm_id = ?1 ORDER BY date_given DESC, id DESC LIMIT 500",
+    "SELECT id, template_id, lot_number, manufacturer, expiry_date, quantity_on_hand, standard_dose, cost FROM "
+    "vaccine_lots WHERE farm_id = ?1 ORDER BY lot_number, id",
+    "SELECT * FROM vaccine_protocol_templates ORDER BY name, id",
+    "SELECT * FROM health_products WHERE farm_id = ?1 ORDER BY name, id",
+    "SELECT key, value_json FROM health_settings WHERE farm_id = ?1",
+    "SELECT * FROM vaccination_campaigns WHERE farm_id = ?1 ORDER BY planned_date DESC, created_at DESC, id DESC",
+    "SELECT id, name FROM sync_protocol_templates ORDER BY name, id",
+    "SELECT id, animal_id, template_id, start_date, status, created_at FROM sync_protocol_instances WHERE farm_id = ?1 "
+    "ORDER BY start_date DESC, id DESC LIMIT 200",
+    "SELECT s.* FROM sync_protocol_steps s JOIN sync_protocol_instances i ON i.id = s.instance_id WHERE i.farm_id = ?1 "
+    "ORDER BY s.instance_id, s.step_order LIMIT 1000",
+};
+
+// The rows of GET /api/health/timeline; ?1 the farm, ?2 the tag.
+const std::vector<const char*> kTimelineSql = {
+    "SELECT id FROM animals WHERE farm_id = ?1 AND tag_id = ?2 ORDER BY created_at, id LIMIT 1",
+    "SELECT h.id, h.date, h.event_type, h.notes FROM health_events h WHERE h.farm_id = ?1 AND h.animal_id = "
+    "(SELECT id FROM animals WHERE farm_id = ?1 AND tag_id = ?2) ORDER BY h.date DESC, h.id DESC LIMIT 50",
+    "SELECT b.id, b.date, b.event_type, b.outcome, b.notes FROM breeding_events b WHERE b.farm_id = ?1 AND "
+    "b.animal_id = (SELECT id FROM animals WHERE farm_id = ?1 AND tag_id = ?2) ORDER BY b.date DESC, b.id DESC LIMIT 50",
+    "SELECT v.id, v.date_given, v.template_id, v.next_due_date, v.lot_number, v.notes FROM vaccinations v WHERE "
+    "v.farm_id = ?1 AND v.animal_id = (SELECT id FROM animals WHERE farm_id = ?1 AND tag_id = ?2) ORDER BY "
+    "v.date_given DESC, v.id DESC LIMIT 50",
+    "SELECT id, name, target_disease FROM vaccine_protocol_templates ORDER BY name, id",
+};
+
+struct HealthFarm {
+  fs::path dir;
+  std::unique_ptr<Core> core;
+  std::string farmId, tag;
+  sqlite3* plain = nullptr;
+
+  HealthFarm() {
+    dir = fs::temp_directory_path() / ("velmora-bench-health-" + randomHex(4));
+    fs::create_directories(dir);
+    CoreOptions o;
+    o.dataDir = dir.string();
+    core = std::make_unique<Core>(o);
+    demo::makeDemoFarm(*core, {3000, 2, 0, 1, 5});
+    core->database()->read([&](db::Sql& sql) {
+      // The animal with the most treatments: the longest timeline.
+      auto a = sql.one("SELECT a.farm_id, a.tag_id FROM animals a JOIN health_events h ON h.animal_id = a.id "
+                       "GROUP BY a.id ORDER BY COUNT(*) DESC, a.tag_id LIMIT 1");
+      farmId = (*a)["farm_id"];
+      tag = (*a)["tag_id"];
+    });
+    if (sqlite3_open_v2((dir / "velmora.db").c_str(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+      throw std::runtime_error("cannot open the bench farm");
+  }
+  ~HealthFarm() {
+    sqlite3_close(plain);
+    core.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+HealthFarm& healthFarm() {
+  static HealthFarm farm;
+  return farm;
+}
+
+std::size_t readAll(sqlite3_stmt* st) {
+  std::size_t bytes = 0;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+  sqlite3_reset(st);
+  return bytes;
+}
+
+void plainRows(benchmark::State& state, const std::vector<const char*>& sqls, const std::string& second) {
+  HealthFarm& f = healthFarm();
+  std::vector<sqlite3_stmt*> statements;
+  for (const char* sql : sqls) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(f.plain, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sql);
+    if (sqlite3_bind_parameter_count(st) >= 1) sqlite3_bind_text(st, 1, f.farmId.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_bind_parameter_count(st) >= 2) sqlite3_bind_text(st, 2, second.c_str(), -1, SQLITE_TRANSIENT);
+    statements.push_back(st);
+  }
+  for (auto _ : state)
+    for (sqlite3_stmt* st : statements) benchmark::DoNotOptimize(readAll(st));
+  for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
+}
+
+void BM_HealthDataRoute(benchmark::State& state) {
+  HealthFarm& f = healthFarm();
+  const auto request = api::requestFromUrl("GET", "/api/health/data");
+  for (auto _ : state) benchmark::DoNotOptimize(f.core->handle(request));
+}
+BENCHMARK(BM_HealthDataRoute)->Unit(benchmark::kMillisecond);
+
+void BM_HealthDataPlainSql(benchmark::State& state) { plainRows(state, kDataSql, ""); }
+BENCHMARK(BM_HealthDataPlainSql)->Unit(benchmark::kMillisecond);
+
+void BM_HealthTimelineRoute(benchmark::State& state) {
+  HealthFarm& f = healthFarm();
+  const auto request = api::requestFromUrl("GET", "/api/health/timeline?tag=" + f.tag);
+  for (auto _ : state) benchmark::DoNotOptimize(f.core->handle(request));
+}
+BENCHMARK(BM_HealthTimelineRoute)->Unit(benchmark::kMicrosecond);
+
+void BM_HealthTimelinePlainSql(benchmark::State& state) { plainRows(state, kTimelineSql, healthFarm().tag); }
+BENCHMARK(BM_HealthTimelinePlainSql)->Unit(benchmark::kMicrosecond);
+
+void BM_WithdrawalWarnings(benchmark::State& state) {
+  HealthFarm& f = healthFarm();
+  const auto request = api::requestFromUrl("GET", "/api/health/withdrawal");
+  for (auto _ : state) benchmark::DoNotOptimize(f.core->handle(request));
+}
+BENCHMARK(BM_WithdrawalWarnings)->Unit(benchmark::kMillisecond);
+
+}  // namespace

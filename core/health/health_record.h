@@ -1,0 +1,46 @@
+#pragma once
+// The recording path that treatments, vaccination doses and breeding events
+// share: the field checks, the record id and device timestamp, and finding
+// the animal. Every step refuses with the words the person sees.
+#include <optional>
+#include <string>
+
+#include "core/api/actor.h"
+#include "core/db/sql.h"
+#include "core/util/clock.h"
+#include "core/util/json.h"
+
+namespace velmora::health {
+
+struct RecordHeader {
+  std::optional<std::string> id;          // lower case
+  std::optional<std::string> recordedAt;  // ISO UTC text
+  std::optional<std::string> animalId;    // lower case
+  std::optional<std::string> animalTag;   // as typed
+};
+
+struct RecordAnimal {
+  std::string id;
+  std::string tag;  // the tag typed, else the stored one
+};
+
+// 403 without a code unless the actor records health.
+void requireHealthRecord(const api::Actor& actor, const std::string& message);
+// Savable texts, real dates, a cost that fits, a whole dose number.
+void checkRecordFields(const json& body);
+// The id, the device timestamp (refused when over a day ahead of `clock`)
+// and the animal's id.
+RecordHeader readRecordHeader(const json& body, const Clock& clock);
+// By id (the stored tag), else by tag regardless of case (the typed tag).
+RecordAnimal findRecordAnimal(db::Sql& sql, const std::string& farmId, const RecordHeader& header);
+
+// A body field as text for the record: trimmed text, a number or a boolean
+// as text; none when absent, null or empty.
+std::optional<std::string> fieldText(const json& body, const char* key);
+// Refuses text longer than `max` characters with "Check the {key} ...".
+std::optional<std::string> limitedText(const json& body, const char* key, std::size_t max);
+
+[[noreturn]] void refuseVanished();
+inline constexpr const char* kIdConflict = "This record id is already used.";
+
+}  // namespace velmora::health

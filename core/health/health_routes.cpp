@@ -1,0 +1,139 @@
+#include "core/health/health_routes.h"
+
+#include "core/api/api_error.h"
+#include "core/health/health_library.h"
+#include "core/health/health_reads.h"
+#include "core/health/treatments.h"
+#include "core/health/vaccinations.h"
+#include "core/health/withdrawal.h"
+#include "core/util/ids.h"
+#include "core/util/text.h"
+
+namespace velmora::health {
+
+using api::Context;
+using api::RequestParts;
+
+namespace {
+
+json bodyOf(const RequestParts& r) { return r.body && r.body->is_object() ? *r.body : json::object(); }
+
+// ---- GET /api/health/timeline?tag=
+
+std::string parseTag(const RequestParts& r) {
+  const std::string tag = trim(r.queryValue("tag").value_or(""));
+  if (tag.empty() || utf16Length(tag) > 100) throw api::invalidRequest("Choose an animal.");
+  return tag;
+}
+
+// ---- POST /api/health-record
+
+struct HealthRecordIn {
+  std::string category;
+  json fields;
+};
+
+HealthRecordIn parseHealthRecord(const RequestParts& r) {
+  json b = bodyOf(r);
+  const json category = b.contains("category") ? b["category"] : json();
+  if (category != "breeding" && category != "vaccination" && category != "treatment")
+    throw api::apiErrorNoCode(400, "category must be one of: breeding, vaccination, treatment");
+  // The page names the animal by its tag; ids and device times belong to
+  // the commands of linked devices, which carry them through the recorder.
+  for (const char* key : {"category", "id", "recorded_at", "animal_id"}) b.erase(key);
+  return {category.get<std::string>(), b};
+}
+
+json recordHealth(Context& c, const HealthRecordIn& in) {
+  if (in.category == "treatment") {
+    json a = TreatmentRecorder(c.repos.sql, c.repos.clock, c.repos.ids).record(c.actor, in.fields);
+    json out{{"ok", true}, {"id", a["id"]}, {"animal_tag", a["animal_tag"]}, {"farm_id", a["farm_id"]}};
+    if (!a["warnings"].empty()) out["warnings"] = a["warnings"];
+    return out;
+  }
+  if (in.category == "vaccination") {
+    json a = Vaccinations(c.repos.sql, c.repos.clock, c.repos.ids).recordDose(c.actor, in.fields, "invalid_request");
+    return json{{"ok", true},
+                {"id", a["id"]},
+                {"animal_tag", a["animal_tag"]},
+                {"farm_id", a["farm_id"]},
+                {"status", a["status"]},
+                {"next_due_date", a["next_due_date"]},
+                {"warnings", a["warnings"].empty() ? json(nullptr) : a["warnings"]}};
+  }
+  throw api::apiErrorNoCode(400, "Breeding events are not recorded on this computer yet.");
+}
+
+// ---- POST /api/vaccination
+
+json vaccination(Context& c, const json& body) {
+  const json action = body.contains("action") ? body["action"] : json();
+  Vaccinations v(c.repos.sql, c.repos.clock, c.repos.ids);
+  if (action == "plan") return v.planCampaign(c.actor, body);
+  if (action == "implement") return v.implementCampaign(c.actor, body);
+  throw api::apiErrorNoCode(400, "action must be \"plan\" or \"implement\"");
+}
+
+// ---- GET /api/health/withdrawal[?animal_id=]
+
+std::optional<std::string> parseAnimalFilter(const RequestParts& r) {
+  auto id = r.queryValue("animal_id");
+  if (!id || id->empty()) return std::nullopt;
+  if (!isUuid(*id)) throw api::invalidRequest("Choose an animal.");
+  return toLower(*id);
+}
+
+json withdrawalWarnings(Context& c, const std::optional<std::string>& animalId) {
+  WithdrawalService w(c.repos.sql, c.actor.farmId);
+  const Millis now = c.repos.clock.nowMillis();
+  json list = json::array();
+  for (auto& warning : w.warnings(now))
+    if (!animalId || warning["animal_id"] == *animalId) list.push_back(warning);
+  return json{{"warnings", list}, {"today", w.time().dateOf(now)}, {"now", now}, {"timezone", w.time().zone()}};
+}
+
+}  // namespace
+
+std::vector<api::Route> healthRoutes() {
+  using api::Area;
+  using api::Level;
+  using api::makeHandler;
+  using api::RouteKind;
+  const auto seesHealth = [] { return api::needAccess(Area::Health, Level::View); };
+  auto noInput = [](const RequestParts&) { return 0; };
+  return {
+      api::route("GET", "/api/health/data", RouteKind::Read, seesHealth(),
+                 makeHandler<int>(noInput, [](Context& c, const int&) { return HealthReads(c.repos.sql).data(c.actor); })),
+      api::route("GET", "/api/health/timeline", RouteKind::Read, seesHealth(),
+                 makeHandler<std::string>(parseTag, [](Context& c, const std::string& tag) {
+                   return HealthReads(c.repos.sql).timeline(c.actor, tag);
+                 })),
+      api::route("GET", "/api/health/withdrawal", RouteKind::Read, seesHealth(),
+                 makeHandler<std::optional<std::string>>(parseAnimalFilter, withdrawalWarnings)),
+      api::route("POST", "/api/health/products", RouteKind::Write,
+                 api::needAccess(Area::Health, Level::Manage, "Only someone who manages Health can add products"),
+                 makeHandler<json>(bodyOf, [](Context& c, const json& b) {
+                   const std::string id = HealthLibrary(c.repos.sql, c.repos.clock, c.repos.ids).addProduct(c.actor, b);
+                   return json{{"ok", true}, {"id", id}};
+                 })),
+      api::route("POST", "/api/health/lots", RouteKind::Write,
+                 api::needAccess(Area::Health, Level::Manage, "Only farm owners or managers can add vaccine stock"),
+                 makeHandler<json>(bodyOf, [](Context& c, const json& b) {
+                   const std::string id = Vaccinations(c.repos.sql, c.repos.clock, c.repos.ids).addLot(c.actor, b);
+                   return json{{"ok", true}, {"id", id}};
+                 })),
+      api::route("PUT", "/api/health/settings", RouteKind::Write,
+                 api::needAccess(Area::Health, Level::Manage, "Only farm owners or managers can edit health settings"),
+                 makeHandler<json>([](const RequestParts& r) { return r.body.value_or(json()); },
+                                   [](Context& c, const json& b) {
+                                     HealthLibrary(c.repos.sql, c.repos.clock, c.repos.ids).saveThresholds(c.actor, b);
+                                     return json{{"ok", true}};
+                                   })),
+      // Rights depend on the category and the action: the recorders check them.
+      api::route("POST", "/api/health-record", RouteKind::Write,
+                 makeHandler<HealthRecordIn>(parseHealthRecord, recordHealth)),
+      api::route("POST", "/api/vaccination", RouteKind::Write, makeHandler<json>(bodyOf, vaccination)),
+  };
+}
+
+}  // namespace velmora::health

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "core/health/health_test_farm.h"
+#include "core/health/withdrawal.h"
+#include "core/util/record_fields.h"
+
+namespace velmora::health {
+namespace {
+
+using testing::HealthFarm;
+using testing::refusalOf;
+
+api::Actor actorWith(const std::string& farmId, api::Level health, bool money) {
+  api::Access a = api::emptyAccess();
+  a[api::Area::Health] = health;
+  a.money = money;
+  return api::Actor{"vet-user", farmId, "worker", a};
+}
+
+TEST(Treatments, RecordsWithDetailsCostAndWithdrawal) {
+  HealthFarm f;
+  auto r = f.treat({{"animal_tag", "c001"}, {"event_type", "mastitis"}, {"date", "2025-12-12"},
+                    {"admin_time", "21:30"}, {"administered_by", "Dr Amin"}, {"drug", "Oxytet"}, {"dose", "20 ml"},
+                    {"milk_withdrawal_days", 3}, {"meat_withdrawal_days", "28"}, {"cost", "1500.50"},
+                    {"notes", "front left"}, {"outcome", ""}});
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(r.body["animal_tag"], "c001");  // as typed
+  EXPECT_FALSE(r.body.contains("warnings"));
+  const json row = f.one("SELECT * FROM health_events WHERE id = ?", {r.body["id"].get<std::string>()});
+  EXPECT_EQ(row["animal_id"], f.cow);
+  EXPECT_EQ(row["event_type"], "mastitis");
+  EXPECT_EQ(row["cost"], 1500.5);
+  EXPECT_EQ(row["notes"], "admin_time: 21:30 | administered_by: Dr Amin | drug: Oxytet | dose: 20 ml | "
+                          "milk_withdrawal_days: 3 | meat_withdrawal_days: 28 | front left");
+  EXPECT_EQ(f.count("fin_entries WHERE source_type = 'health_event' AND source_id = ?", {r.body["id"].get<std::string>()}), 1);
+
+  auto w = f.t.call("GET", "/api/health/withdrawal");
+  ASSERT_EQ(w.body["warnings"].size(), 2u);
+  EXPECT_EQ(w.body["warnings"][0]["title"], "⛔ C001: DO NOT ADD TO TANK");
+  EXPECT_EQ(w.body["warnings"][0]["reason"], "Oxytet treated; first safe milking 2025-12-15 @ 22:00");
+  EXPECT_EQ(w.body["warnings"][1]["title"], "⛔ C001: HOLD FOR SALE/CULL");
+  EXPECT_EQ(w.body["warnings"][1]["reason"], "Oxytet meat withdrawal ends 2026-01-09 (28d)");
+}
+
+TEST(Treatments, IncompleteRecordFlag) {
+  HealthFarm f;
+  struct Case {
+    json fields;
+    std::vector<std::string> missing;
+    const char* notes;
+  };
+  const Case cases[] = {
+      {{{"drug", "Oxytet"}},
+       {"dose", "administered_by", "cost", "withdrawal (milk or meat)"},
+       "drug: Oxytet | incomplete_record: dose,administered_by,cost,withdrawal (milk or meat)"},
+      {{{"drug", "X"}, {"dose", "1"}, {"administered_by", "Ali"}, {"cost", 0}, {"milk_withdrawal_days", 0}},
+       {"withdrawal (milk or meat)"},
+       "administered_by: Ali | drug: X | dose: 1 | milk_withdrawal_days: 0 | incomplete_record: withdrawal (milk or meat)"},
+      {{{"drug", "X"}, {"dose", "1"}, {"administered_by", "Ali"}, {"cost", ""}, {"withdrawal_end_date", "2025-12-20"},
+        {"notes", "note"}},
+       {"cost"},
+       "administered_by: Ali | drug: X | dose: 1 | note | incomplete_record: cost"},
+  };
+  for (const Case& c : cases) {
+    json fields = c.fields;
+    fields["animal_tag"] = "C001";
+    auto r = f.treat(fields);
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.body["warnings"], c.missing);
+    EXPECT_EQ(f.one("SELECT notes FROM health_events WHERE id = ?", {r.body["id"].get<std::string>()})["notes"],
+              c.notes);
+  }
+}
+
+TEST(Treatments, Refusals) {
+  HealthFarm f;
+  struct Case {
+    json body;
+    int status;
+    json answer;
+  };
+  auto plain = [](const std::string& m) { return json{{"error", m}}; };
+  auto invalid = [](const std::string& m) { return json{{"error", m}, {"code", "invalid_request"}}; };
+  const Case cases[] = {
+      {{{"animal_tag", "C001"}}, 400, plain("category must be one of: breeding, vaccination, treatment")},
+      {{{"category", "surgery"}, {"animal_tag", "C001"}}, 400,
+       plain("category must be one of: breeding, vaccination, treatment")},
+      {{{"category", "treatment"}}, 400, plain("animal_tag is required")},
+      {{{"category", "treatment"}, {"animal_tag", "C999"}}, 404, plain("Animal \"C999\" not found on this farm")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"event_type", "  "}}, 400, plain("event_type is required")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"date", "2025-02-30"}}, 400,
+       invalid("date must be a real date written as YYYY-MM-DD")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"cost", "100000000"}}, 400,
+       invalid("cost must be a number that fits (at most 99999999.99)")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"cost", -5}}, 400, invalid("cost cannot be below zero")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"notes", std::string("a\0b", 3)}}, 400,
+       invalid("notes contains a character that cannot be saved")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"milk_withdrawal_days", "3651"}}, 400,
+       invalid("Check the milk withdrawal days and try again.")},
+  };
+  for (const Case& c : cases) {
+    auto r = f.t.call("POST", "/api/health-record", c.body);
+    EXPECT_EQ(r.status, c.status) << c.body;
+    EXPECT_EQ(r.body, c.answer) << c.body;
+  }
+  // A refused cost posts nothing and saves nothing.
+  EXPECT_EQ(f.count("health_events"), 0);
+  EXPECT_EQ(f.count("fin_entries WHERE source_type = 'health_event'"), 0);
+}
+
+TEST(Treatments, RightsAndMoney) {
+  HealthFarm f;
+  const json base{{"animal_tag", "C001"}, {"drug", "X"}};
+  auto withCost = [&](json cost) {
+    json b = base;
+    b["cost"] = cost;
+    return b;
+  };
+  EXPECT_EQ(refusalOf([&] { f.record(actorWith(f.farmId, api::Level::View, true), base); }),
+            (std::pair<int, json>{403, json{{"error", "You cannot record health events. Ask the farm owner."}}}));
+  const auto noMoney = actorWith(f.farmId, api::Level::Record, false);
+  EXPECT_EQ(refusalOf([&] { f.record(noMoney, withCost("0.01")); }).first, 403);
+  // A cost of 0 needs no money and posts nothing.
+  EXPECT_EQ(f.record(noMoney, withCost(0))["replayed"], false);
+  EXPECT_EQ(f.count("fin_entries WHERE source_type = 'health_event'"), 0);
+}
+
+TEST(Treatments, ReplaysAndIdConflicts) {
+  HealthFarm f;
+  const std::string other = f.animal("C002", "dry_cow");
+  const std::string id = "6A1F0D3E-2B7C-4C1D-9E8F-0123456789AB";
+  const json cmd{{"id", id}, {"animal_id", f.cow}, {"cost", 800}, {"drug", "Penstrep"},
+                 {"recorded_at", "2025-12-12T10:00:00+05:00"}};
+  const json first = f.record(f.owner, cmd);
+  EXPECT_EQ(first["id"], toLower(id));
+  EXPECT_EQ(first["replayed"], false);
+  const json again = f.record(f.owner, cmd);
+  EXPECT_EQ(again["id"], toLower(id));
+  EXPECT_EQ(again["replayed"], true);
+  EXPECT_EQ(f.count("health_events"), 1);
+  EXPECT_EQ(f.count("fin_entries WHERE source_type = 'health_event'"), 1);  // posted once
+  EXPECT_EQ(f.one("SELECT recorded_at FROM health_events")["recorded_at"], "2025-12-12T05:00:00.000Z");
+
+  json elsewhere = cmd;
+  elsewhere["animal_id"] = other;
+  EXPECT_EQ(refusalOf([&] { f.record(f.owner, elsewhere); }),
+            (std::pair<int, json>{409, json{{"error", "This record id is already used."}, {"code", "id_conflict"}}}));
+  auto with = [&](const char* key, json v) {
+    json b{{"animal_id", f.cow}};
+    b[key] = v;
+    return b;
+  };
+  EXPECT_EQ(refusalOf([&] { f.record(f.owner, with("id", "not-a-uuid")); }).second["error"], "id must be a uuid");
+  EXPECT_EQ(refusalOf([&] { f.record(f.owner, with("recorded_at", "yesterday")); }).second["error"],
+            "recorded_at must be an ISO timestamp");
+  EXPECT_EQ(refusalOf([&] { f.record(f.owner, with("recorded_at", "2025-12-14T00:00:01Z")); }),
+            (std::pair<int, json>{400, json{{"error", "recorded_at is more than a day in the future"},
+                                            {"code", "clock_ahead"}}}));
+  EXPECT_EQ(refusalOf([&] { f.record(f.owner, with("animal_id", "00000000-0000-4000-8000-0000000000ff")); }),
+            (std::pair<int, json>{404, json{{"error", "Animal not found on this farm"}}}));
+  // The page's route drops ids: the same body twice makes two records.
+  f.treat({{"animal_tag", "C001"}, {"id", id}});
+  EXPECT_EQ(f.count("health_events"), 2);
+}
+
+// A long withdrawal stays in force however many newer events the farm has.
+TEST(Treatments, LongWithdrawalSurvivesSixHundredLaterEvents) {
+  HealthFarm f;
+  const std::string heifer = f.animal("H001", "heifer");
+  auto r = f.treat({{"animal_tag", "C001"}, {"date", "2025-11-01"}, {"drug", "Long acting"},
+                    {"milk_withdrawal_days", 60}, {"meat_withdrawal_days", 90}});
+  ASSERT_EQ(r.status, 200);
+  f.t.core().database()->write([&](db::Sql& sql) {
+    TreatmentRecorder rec(sql, f.t.clock, f.t.ids);
+    for (int i = 0; i < 600; ++i)
+      rec.record(f.owner, json{{"animal_id", heifer}, {"date", "2025-12-0" + std::to_string(1 + i % 9)},
+                               {"drug", "Vitamin"}, {"event_type", "treatment"}});
+  });
+  json warnings;
+  f.t.core().database()->read([&](db::Sql& sql) { warnings = WithdrawalService(sql, f.farmId).warnings(f.t.clock.nowMillis()); });
+  std::vector<std::string> rules;
+  for (auto& w : warnings)
+    if (w["animal_id"] == f.cow) rules.push_back(w["rule"]);
+  EXPECT_EQ(rules, (std::vector<std::string>{"WITHDRAWAL_MILK", "WITHDRAWAL_MEAT"}));
+}
+
+TEST(Treatments, WarningsEndByThemselvesAndTheDaysMilk) {
+  HealthFarm f;
+  f.treat({{"animal_tag", "C001"}, {"date", "2025-12-10"}, {"drug", "Penstrep"}, {"withdrawal_end_date", "2025-12-14"}});
+  auto at = [&](const char* moment) {
+    json out;
+    f.t.core().database()->read([&](db::Sql& sql) {
+      out = WithdrawalService(sql, f.farmId).warnings(*fields::parseMoment(moment));
+    });
+    return out;
+  };
+  EXPECT_EQ(at("2025-12-14T05:59:00+05:00").size(), 1u);  // milk only: a typed end sets no meat withdrawal
+  EXPECT_EQ(at("2025-12-14T06:00:00+05:00").size(), 0u);
+  f.t.core().database()->read([&](db::Sql& sql) {
+    WithdrawalService w(sql, f.farmId);
+    EXPECT_TRUE(w.isMilkWithheld(f.cow, "2025-12-10"));
+    EXPECT_TRUE(w.isMilkWithheld(f.cow, "2025-12-14"));  // the whole end date's milk is withheld
+    EXPECT_FALSE(w.isMilkWithheld(f.cow, "2025-12-09"));
+    EXPECT_FALSE(w.isMilkWithheld(f.cow, "2025-12-15"));
+    EXPECT_EQ(w.milkWithheldOn("2025-12-12"), (std::set<std::string>{f.cow}));
+  });
+}
+
+}  // namespace
+}  // namespace velmora::health

@@ -1,0 +1,39 @@
+import { useEffect, useState } from 'preact/hooks';
+import { t } from '../i18n/locale';
+import { Card } from '../shell/Page';
+import { seesHealth } from './access';
+import { getWithdrawals, type Withdrawals } from './healthApi';
+import { doNotSellBlocks } from './rules';
+import './health.css';
+
+// "Do not sell": shown while at least one animal (or, given `animalId`, this
+// animal) is under a milk or meat withdrawal. Hidden for someone who does
+// not see Health, and when the warnings cannot be read.
+export function DoNotSellCard({ animalId }: { animalId?: string }) {
+  const [w, setW] = useState<Withdrawals | null>(null);
+  useEffect(() => {
+    if (!seesHealth.value) return;
+    getWithdrawals(animalId).then(setW, () => setW(null));
+  }, [animalId]);
+  if (!w || w.warnings.length === 0) return null;
+  return (
+    <Card title={t('withdrawal.card.title')} class="do-not-sell">
+      {doNotSellBlocks(w.warnings, w.today).map((b) => (
+        <div key={b.animalId} class="do-not-sell-block">
+          <strong>{b.tag}</strong>
+          {b.milk && (
+            <p>
+              <span class="dns-kind">{t('withdrawal.card.milk')}</span> {t('withdrawal.card.milkUntil')} {b.milk}
+            </p>
+          )}
+          {b.meat && (
+            <p>
+              <span class="dns-kind">{t('withdrawal.card.meat')}</span> {t('withdrawal.card.meatUntil')} {b.meat}
+            </p>
+          )}
+        </div>
+      ))}
+      <p class="muted">{t('withdrawal.card.why')}</p>
+    </Card>
+  );
+}

@@ -1,0 +1,92 @@
+import { useState } from 'preact/hooks';
+import { messageOf } from '../api/client';
+import { t } from '../i18n/locale';
+import { Dialog } from '../herd/Dialog';
+import { SelectField, type Option } from '../herd/Select';
+import { ErrorText, TextField, Field } from '../ui/Field';
+import { seesMoney, today } from './access';
+import { recordHealth } from './healthApi';
+import { CASE_TYPES, OUTCOMES, ROUTES, caseLabel, emptyTreatment, treatmentBody, type TreatmentForm } from './rules';
+
+// "Add Treatment event": one case or medicine of one animal.
+export function TreatmentDialog(props: { tags: string[]; initialTag?: string; onClose: () => void; onSaved: () => void }) {
+  const [form, setForm] = useState<TreatmentForm>({ ...emptyTreatment(today()), animal_tag: props.initialTag ?? '' });
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const set = (key: keyof TreatmentForm) => (v: string) => setForm((f) => ({ ...f, [key]: v }));
+  const text = (key: keyof TreatmentForm, label: string, extra: Record<string, unknown> = {}) => (
+    <TextField label={label} name={key} value={form[key]} onValue={set(key)} {...extra} />
+  );
+  const choices = (values: readonly string[], label: (v: string) => string): Option[] => values.map((v) => [v, label(v)]);
+  const save = async (e: Event) => {
+    e.preventDefault();
+    const body = treatmentBody(form, seesMoney.value);
+    if (!body) {
+      setError(t('treat.dialog.tagRequired'));
+      return;
+    }
+    setSaving(true);
+    setError(null);
+    try {
+      await recordHealth(body);
+      props.onSaved();
+    } catch (err) {
+      setError(messageOf(err, t('treat.dialog.failed')));
+      setSaving(false);
+    }
+  };
+  return (
+    <Dialog title={t('treat.dialog.title')} onClose={props.onClose}>
+      <form class="health-form" onSubmit={save} noValidate>
+        <Field label={t('treat.dialog.tag')}>
+          <input
+            name="animal_tag"
+            list="health-tags"
+            placeholder="e.g. C001"
+            value={form.animal_tag}
+            required
+            aria-required="true"
+            onInput={(e) => set('animal_tag')(e.currentTarget.value)}
+          />
+        </Field>
+        <datalist id="health-tags">
+          {props.tags.map((tag) => (
+            <option key={tag} value={tag} />
+          ))}
+        </datalist>
+        <SelectField label={t('treat.dialog.caseType')} name="event_type" value={form.event_type} options={choices(CASE_TYPES, caseLabel)} onValue={set('event_type')} />
+        {text('date', t('treat.dialog.date'), { type: 'date' })}
+        {text('admin_time', t('treat.dialog.time'), { hint: t('treat.dialog.timeHint') })}
+        {text('administered_by', t('treat.dialog.administeredBy'))}
+        {text('protocol', t('treat.dialog.protocol'), { hint: t('treat.dialog.protocolHint') })}
+        {text('quarter', t('treat.dialog.quarter'))}
+        <Field label={t('treat.dialog.symptoms')}>
+          <textarea name="symptoms" rows={2} value={form.symptoms} onInput={(e) => set('symptoms')(e.currentTarget.value)} />
+        </Field>
+        {text('drug', t('treat.dialog.drug'))}
+        {text('dose', t('treat.dialog.dose'))}
+        <SelectField label={t('treat.dialog.route')} name="route" value={form.route} blank options={choices(ROUTES, (v) => v)} onValue={set('route')} />
+        {text('treated_by', t('treat.dialog.treatedBy'))}
+        {seesMoney.value && text('cost', t('treat.dialog.cost'), { inputMode: 'decimal' })}
+        {text('withdrawal_end_date', t('treat.dialog.withdrawalEnds'), { type: 'date' })}
+        {text('milk_withdrawal_days', t('treat.dialog.milkDays'), { type: 'number', min: 0, max: 3650 })}
+        {text('meat_withdrawal_days', t('treat.dialog.meatDays'), { type: 'number', min: 0, max: 3650 })}
+        <SelectField label={t('treat.dialog.outcome')} name="outcome" value={form.outcome} blank options={choices(OUTCOMES, (v) => v)} onValue={set('outcome')} />
+        {text('followup_date', t('treat.dialog.followup'), { type: 'date' })}
+        {text('vet', t('treat.dialog.vet'))}
+        <Field label={t('treat.dialog.notes')}>
+          <textarea name="notes" rows={2} value={form.notes} onInput={(e) => set('notes')(e.currentTarget.value)} />
+        </Field>
+        <ErrorText text={error} />
+        <div class="actions">
+          <button type="button" onClick={props.onClose}>
+            {t('treat.dialog.cancel')}
+          </button>
+          <button type="submit" class="primary" disabled={saving}>
+            {saving ? t('treat.dialog.saving') : t('treat.dialog.save')}
+          </button>
+        </div>
+      </form>
+    </Dialog>
+  );
+}

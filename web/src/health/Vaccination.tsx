@@ -1,0 +1,279 @@
+import { useState } from 'preact/hooks';
+import { t } from '../i18n/locale';
+import { Card, PageHeader } from '../shell/Page';
+import { hrefOf } from '../shell/router';
+import { SortTable, type Column } from '../ui/SortTable';
+import { TabBar } from '../ui/TabBar';
+import { recordsHealth } from './access';
+import { CampaignsTab } from './CampaignsTab';
+import { CowTimeline } from './CowTimeline';
+import { DoseDialog } from './DoseDialog';
+import type { Dose, HealthData, Template } from './healthApi';
+import { LotsTab } from './LotsTab';
+import { addDays, daysBetween } from './rules';
+import { coverage, coverageStatus, dueDoses, lotNotices, primaryDosesShown, type Coverage } from './vaccineRules';
+import { useHealthData } from './useHealthData';
+import '../herd/herd.css';
+import './health.css';
+
+const TABS = ['overview', 'schedule', 'protocols', 'inventory', 'records', 'compliance', 'campaigns'] as const;
+type Tab = (typeof TABS)[number];
+
+export function Vaccination() {
+  const [load, reload] = useHealthData(t('vacc.loadFailed'));
+  const [tab, setTab] = useState<Tab>('overview');
+  const [adding, setAdding] = useState(false);
+  const [cow, setCow] = useState<string | null>(null);
+  const header = (
+    <PageHeader
+      title={t('vacc.title')}
+      actions={
+        <>
+          <a class="button" href={hrefOf('/health')}>
+            {t('treat.back')}
+          </a>
+          {recordsHealth.value && (
+            <button type="button" class="primary" onClick={() => setAdding(true)}>
+              {t('treat.addEvent')}
+            </button>
+          )}
+        </>
+      }
+    />
+  );
+  if (load.state !== 'loaded')
+    return (
+      <div class="page health">
+        {header}
+        {load.state === 'loading' ? <p class="muted">{t('vacc.loading')}</p> : <p class="error" role="alert">{load.message}</p>}
+      </div>
+    );
+  const { data, withdrawals } = load;
+  const today = withdrawals.today;
+  const tags = new Map(data.animals.map((a) => [a.id, a.tag_id]));
+  const tagOf = (id: string) => tags.get(id) ?? id;
+  const notices = lotNotices(data.lots, today);
+  return (
+    <div class="page health">
+      {header}
+      <TabBar label={t('vacc.title')} tabs={TABS.map((id) => [id, t(`vacc.tabs.${id}`)])} current={tab} onChoose={(id) => setTab(id as Tab)} />
+      <div role="tabpanel" class="tab-panel">
+        {tab === 'overview' && <Overview data={data} today={today} tagOf={tagOf} />}
+        {tab === 'schedule' && <Schedule data={data} today={today} tagOf={tagOf} />}
+        {tab === 'protocols' && <Protocols templates={data.templates} />}
+        {tab === 'inventory' && <LotsTab data={data} today={today} onAdded={reload} />}
+        {tab === 'records' && <Records data={data} today={today} tagOf={tagOf} onCow={setCow} />}
+        {tab === 'compliance' && <Compliance data={data} tagOf={tagOf} />}
+        {tab === 'campaigns' && <CampaignsTab data={data} today={today} onChanged={reload} />}
+      </div>
+      <Card title={t('vacc.alerts', { n: notices.length })}>
+        {notices.length === 0 ? (
+          <p class="muted">{t('treat.noAlerts')}</p>
+        ) : (
+          <ul class="alert-list">
+            {notices.map((n) => (
+              <li key={n.text} class={n.tone}>
+                {n.text}
+              </li>
+            ))}
+          </ul>
+        )}
+      </Card>
+      {adding && (
+        <DoseDialog
+          data={data}
+          onClose={() => setAdding(false)}
+          onSaved={() => {
+            setAdding(false);
+            reload();
+          }}
+        />
+      )}
+      {cow && <CowTimeline tag={cow} onClose={() => setCow(null)} />}
+    </div>
+  );
+}
+
+function Figure({ label, value, n, state }: { label: string; value: number | string; n: number; state: string }) {
+  return (
+    <div class={`figure ${state}`}>
+      <span class="figure-value">{value}</span>
+      <span class="figure-label">
+        {label} ({n})
+      </span>
+    </div>
+  );
+}
+
+function band(value: number, alarm: number): string {
+  return value === 0 ? 'ok' : value >= alarm ? 'alarm' : 'watch';
+}
+
+type TabProps = { data: HealthData; today: string; tagOf: (id: string) => string };
+
+function Overview({ data, today, tagOf }: TabProps) {
+  const due = dueDoses(data.vaccinations, today);
+  const names = new Map(data.templates.map((tp) => [tp.id, tp.name]));
+  const overdue = due.filter((d) => d.state === 'overdue');
+  const soon = due.filter((d) => d.state === 'due');
+  const upcoming = due.filter((d) => d.state === 'upcoming' && daysBetween(today, d.due) <= 30);
+  const inStock = data.lots.filter((l) => l.quantity_on_hand > 0).length;
+  const low = data.lots.filter((l) => l.quantity_on_hand >= 1 && l.quantity_on_hand <= 5).length;
+  const reactions = data.vaccinations.filter((d) => (d.notes ?? '').toLowerCase().includes('reaction')).length;
+  const list = (title: string, items: typeof due) => (
+    <div class="due-list">
+      <h3>
+        {title} ({items.length})
+      </h3>
+      {items.length === 0 ? (
+        <p class="muted">{t('vacc.none')}</p>
+      ) : (
+        <ul>
+          {items.slice(0, 8).map((d) => (
+            <li key={`${d.animalId}${d.templateId}`}>
+              {tagOf(d.animalId)}: {names.get(d.templateId)} dose {d.doseNumber} — {d.due}
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+  return (
+    <div>
+      <div class="figure-row">
+        <Figure label={t('vacc.fig.overdue')} value={overdue.length} n={data.animals.length} state={band(overdue.length, 3)} />
+        <Figure label={t('vacc.fig.due')} value={soon.length} n={data.animals.length} state={band(soon.length, 5)} />
+        <Figure label={t('vacc.fig.stock')} value={inStock} n={data.lots.length} state={data.lots.length === 0 ? 'no-data' : low >= 2 ? 'alarm' : low === 1 ? 'watch' : 'ok'} />
+        <Figure label={t('vacc.fig.reactions')} value={reactions} n={data.vaccinations.length} state={band(reactions, 3)} />
+      </div>
+      <h3>{t('vacc.weekActions')}</h3>
+      <div class="due-lists">
+        {list(t('vacc.fig.overdue'), overdue)}
+        {list(t('vacc.fig.due'), soon)}
+        {list(t('vacc.upcoming'), upcoming)}
+      </div>
+    </div>
+  );
+}
+
+// Six weeks from this week's Monday; later doses join the last week.
+function Schedule({ data, today, tagOf }: TabProps) {
+  const names = new Map(data.templates.map((tp) => [tp.id, tp.name]));
+  const weekday = (new Date(`${today}T00:00:00Z`).getUTCDay() + 6) % 7;
+  const monday = addDays(today, -weekday);
+  const due = dueDoses(data.vaccinations, today).filter((d) => d.state !== 'upcoming' || daysBetween(today, d.due) <= 42);
+  const weeks = Array.from({ length: 6 }, (_, i) => ({ from: addDays(monday, i * 7), to: addDays(monday, i * 7 + 6) }));
+  const weekOf = (date: string) => Math.min(5, Math.max(0, Math.floor(daysBetween(monday, date) / 7)));
+  return (
+    <div class="weeks">
+      {weeks.map((w, i) => {
+        const items = due.filter((d) => weekOf(d.due) === i);
+        return (
+          <Card key={w.from} title={`${w.from} – ${w.to}`}>
+            {items.length === 0 ? (
+              <p class="muted">{t('vacc.noDoses')}</p>
+            ) : (
+              <ul>
+                {items.map((d) => (
+                  <li key={`${d.animalId}${d.templateId}`} class={d.state === 'overdue' ? 'stop' : d.state === 'due' ? 'warn' : ''}>
+                    {tagOf(d.animalId)}: {names.get(d.templateId)} — {d.due}
+                  </li>
+                ))}
+              </ul>
+            )}
+          </Card>
+        );
+      })}
+    </div>
+  );
+}
+
+function Protocols({ templates }: { templates: Template[] }) {
+  const dash = (v: number | null | undefined) => (v === null || v === undefined ? null : v);
+  const columns: Column<Template>[] = [
+    { label: t('vacc.prot.protocol'), value: (tp) => tp.name },
+    { label: t('vacc.prot.disease'), value: (tp) => tp.target_disease },
+    { label: t('vacc.prot.primary'), value: (tp) => primaryDosesShown(tp) },
+    { label: 'Interval (days)', value: (tp) => dash(tp.primary_interval_days) },
+    { label: 'Booster (days)', value: (tp) => dash(tp.dose_interval_days) },
+    { label: t('vacc.prot.minAge'), value: (tp) => (tp.min_age_days === null ? null : `${tp.min_age_days}d`) },
+    { label: t('vacc.prot.core'), value: (tp) => (tp.is_core ? 'Yes' : 'No') },
+  ];
+  const table = (title: string, rows: Template[], file: string) => (
+    <>
+      <h3>{title}</h3>
+      <SortTable<Template> label={title} rows={rows} columns={columns} searchOf={(tp) => tp.name} searchHint={t('vacc.prot.search')} csvName={file} keyOf={(tp) => tp.id} />
+    </>
+  );
+  return (
+    <div>
+      <p class="muted">{t('vacc.prot.intro')}</p>
+      {table(t('vacc.prot.coreTitle'), templates.filter((tp) => tp.is_core), 'vaccine-core.csv')}
+      {table(t('vacc.prot.riskTitle'), templates.filter((tp) => !tp.is_core), 'vaccine-risk.csv')}
+    </div>
+  );
+}
+
+function Records({ data, today, tagOf, onCow }: TabProps & { onCow: (tag: string) => void }) {
+  const templates = new Map(data.templates.map((tp) => [tp.id, tp]));
+  const statusLabel: Record<string, string> = { given: 'Given', scheduled: 'Scheduled', deferred: 'Deferred' };
+  const columns: Column<Dose>[] = [
+    { label: t('vacc.rec.given'), value: (d) => d.date_given },
+    {
+      label: t('treat.col.cow'),
+      value: (d) => tagOf(d.animal_id),
+      show: (d) => (
+        <button type="button" class="link" onClick={() => onCow(tagOf(d.animal_id))}>
+          {tagOf(d.animal_id)}
+        </button>
+      ),
+    },
+    { label: t('vacc.camp.vaccine'), value: (d) => (d.template_id ? (templates.get(d.template_id)?.target_disease ?? 'Unlinked') : 'Unlinked') },
+    { label: 'Dose #', value: (d) => d.dose_number },
+    { label: t('vacc.camp.lot'), value: (d) => d.lot_number },
+    { label: t('vacc.camp.status'), value: (d) => (d.status ? (statusLabel[d.status] ?? d.status) : null) },
+    { label: t('vacc.dialog.route'), value: (d) => d.route },
+    {
+      label: t('vacc.dialog.nextDue'),
+      value: (d) => d.next_due_date,
+      show: (d) => {
+        if (!d.next_due_date) return '—';
+        const days = daysBetween(today, d.next_due_date);
+        return <span class={days < 0 ? 'stop' : days <= 14 ? 'warn' : ''}>{d.next_due_date}</span>;
+      },
+    },
+  ];
+  return (
+    <SortTable<Dose> label={t('vacc.tabs.records')} rows={data.vaccinations} columns={columns} searchOf={(d) => tagOf(d.animal_id)} searchHint={t('treat.searchCow')} csvName="vaccination-records.csv" keyOf={(d) => d.id} />
+  );
+}
+
+function Compliance({ data, tagOf }: { data: HealthData; tagOf: (id: string) => string }) {
+  const [shown, setShown] = useState<Coverage | null>(null);
+  const rows = coverage(data.templates, data.animals, data.vaccinations);
+  const columns: Column<Coverage>[] = [
+    { label: t('vacc.prot.disease'), value: (c) => c.disease },
+    { label: 'Covered / Eligible', value: (c) => `${c.covered} / ${c.eligible}` },
+    { label: 'Coverage %', value: (c) => c.percent },
+    { label: t('vacc.camp.status'), value: (c) => coverageStatus(c) },
+    {
+      label: 'Non-compliant',
+      value: (c) => c.missing.length,
+      show: (c) => (
+        <button type="button" class="link" onClick={() => setShown(c)}>
+          {c.missing.length} view
+        </button>
+      ),
+    },
+  ];
+  return (
+    <div>
+      <SortTable<Coverage> label={t('vacc.tabs.compliance')} rows={rows} columns={columns} searchOf={(c) => c.disease} searchHint={t('vacc.prot.search')} csvName="vaccination-compliance.csv" keyOf={(c) => c.templateId} />
+      {shown && (
+        <p role="status">
+          {`${shown.disease}: ${shown.missing.length} animal(s) not up to date`} — {shown.missing.map(tagOf).join(', ')}
+        </p>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,225 @@
+import type { HealthEvent, WithdrawalWarning } from './healthApi';
+
+// What the health screens work out themselves: labels, the treatment form's
+// body, table search, sort and CSV, the withdrawal register's rows, the
+// "Do not sell" lines and the vaccine course's next dose.
+
+export const CASE_TYPES = [
+  'mastitis', 'lameness', 'metritis', 'endometritis', 'retained_placenta', 'milk_fever', 'ketosis',
+  'displaced_abomasum', 'acidosis', 'respiratory', 'diarrhea', 'cystic_ovary', 'injury', 'eye', 'parasite',
+  'surgery', 'euthanasia', 'dystocia', 'treatment',
+] as const;
+
+const CASE_LABELS: Record<string, string> = {
+  treatment: 'Treatment', mastitis: 'Mastitis', lameness: 'Lameness', mortality: 'Mortality',
+  vaccination: 'Vaccination', metritis: 'Metritis', endometritis: 'Endometritis',
+  retained_placenta: 'Retained Placenta', milk_fever: 'Milk Fever (Hypocalcemia)', ketosis: 'Ketosis',
+  displaced_abomasum: 'Displaced Abomasum', acidosis: 'Acidosis', respiratory: 'Respiratory', diarrhea: 'Diarrhea',
+  cystic_ovary: 'Cystic Ovary', injury: 'Injury', eye: 'Eye', parasite: 'Parasites', surgery: 'Surgery',
+  euthanasia: 'Euthanasia', dystocia: 'Dystocia', metritis_case: 'Metritis Case',
+};
+
+// A type without a label is shown as stored.
+export function caseLabel(type: string): string {
+  return CASE_LABELS[type] ?? type;
+}
+
+export const ROUTES = ['subcutaneous', 'intramuscular', 'intradermal', 'intranasal', 'oral', 'topical'] as const;
+export const OUTCOMES = ['recovering', 'cured', 'relapse', 'culled', 'died'] as const;
+export const COLD_CHAIN = ['ok', 'warm', 'no reaction', 'local reaction', 'systemic reaction'] as const;
+export const HERD_GROUPS: [string, string][] = [
+  ['whole_herd', 'Whole herd'],
+  ['calves', 'Calves'],
+  ['replacement_heifers', 'Replacement heifers'],
+  ['lactating_cows', 'Lactating cows'],
+  ['dry_cows', 'Dry cows'],
+];
+export function groupLabel(group: string): string {
+  return HERD_GROUPS.find(([g]) => g === group)?.[1] ?? group;
+}
+
+// Detail notes as the core reads them: "key: value" pieces split at "|".
+export function readDetails(notes: string | null | undefined): Record<string, string> {
+  const out: Record<string, string> = {};
+  for (const piece of (notes ?? '').split('|')) {
+    const colon = piece.indexOf(':');
+    if (colon <= 0) continue;
+    const key = piece.slice(0, colon).trim();
+    if (key === '') continue;
+    out[key] = piece.slice(colon + 1).trim();
+  }
+  return out;
+}
+
+export interface TreatmentForm {
+  animal_tag: string;
+  event_type: string;
+  date: string;
+  admin_time: string;
+  administered_by: string;
+  protocol: string;
+  quarter: string;
+  symptoms: string;
+  drug: string;
+  dose: string;
+  route: string;
+  treated_by: string;
+  cost: string;
+  withdrawal_end_date: string;
+  milk_withdrawal_days: string;
+  meat_withdrawal_days: string;
+  outcome: string;
+  followup_date: string;
+  vet: string;
+  notes: string;
+}
+
+export function emptyTreatment(today: string): TreatmentForm {
+  return {
+    animal_tag: '', event_type: 'treatment', date: today, admin_time: '', administered_by: '', protocol: '',
+    quarter: '', symptoms: '', drug: '', dose: '', route: '', treated_by: '', cost: '', withdrawal_end_date: '',
+    milk_withdrawal_days: '', meat_withdrawal_days: '', outcome: '', followup_date: '', vet: '', notes: '',
+  };
+}
+
+const NUMBER_FIELDS = ['cost', 'milk_withdrawal_days', 'meat_withdrawal_days'] as const;
+
+// The body of "Save event": number fields as numbers, cleared ones as empty
+// text; the cost only for someone who sees money. Null when the tag is
+// missing (the only field the form enforces).
+export function treatmentBody(f: TreatmentForm, seesMoney: boolean): Record<string, unknown> | null {
+  if (f.animal_tag.trim() === '') return null;
+  const body: Record<string, unknown> = { category: 'treatment' };
+  for (const [key, value] of Object.entries(f)) {
+    if ((NUMBER_FIELDS as readonly string[]).includes(key)) continue;
+    body[key] = key === 'animal_tag' ? value.trim() : value;
+  }
+  for (const key of NUMBER_FIELDS) {
+    if (key === 'cost' && !seesMoney) continue;
+    const text = f[key].trim();
+    body[key] = text === '' ? '' : Number.isFinite(Number(text)) ? Number(text) : text;
+  }
+  return body;
+}
+
+// ---- dates
+
+const DAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+function utc(date: string): Date {
+  const [y = 1970, m = 1, d = 1] = date.split('-').map(Number);
+  return new Date(Date.UTC(y, m - 1, d));
+}
+
+export function daysBetween(from: string, to: string): number {
+  return Math.round((utc(to).getTime() - utc(from).getTime()) / 86_400_000);
+}
+export function addDays(date: string, days: number): string {
+  return new Date(utc(date).getTime() + days * 86_400_000).toISOString().slice(0, 10);
+}
+
+// "dd-MM-yyyy" on a farm in an Asian zone, else "yyyy-MM-dd".
+export function plainDate(date: string | null | undefined, zone: string | null | undefined): string {
+  if (!date) return '—';
+  if (!(zone ?? '').startsWith('Asia/')) return date;
+  const [y, m, d] = date.split('-');
+  return `${d}-${m}-${y}`;
+}
+
+// "Sun 5 Jan".
+export function shortDate(date: string): string {
+  const d = utc(date);
+  return `${DAYS[d.getUTCDay()]} ${d.getUTCDate()} ${MONTHS[d.getUTCMonth()]}`;
+}
+
+// "6:00 am"; hours 0 and 12 show as 12.
+export function clock12(time: string): string {
+  const [h = 0, m = 0] = time.split(':').map(Number);
+  const hour = h % 12 === 0 ? 12 : h % 12;
+  return `${hour}:${String(m).padStart(2, '0')} ${h < 12 ? 'am' : 'pm'}`;
+}
+
+export function daysLeft(today: string, due: string): number {
+  return Math.max(0, daysBetween(today, due));
+}
+export function daysLeftText(n: number): string {
+  return n === 0 ? 'today' : n === 1 ? '1 day left' : `${n} days left`;
+}
+
+// ---- treatments
+
+// Dated within the last 21 days and not in the future, and not closed.
+export function activeCases(events: HealthEvent[], today: string): HealthEvent[] {
+  return events.filter((e) => {
+    const age = daysBetween(e.date, today);
+    const notes = (e.notes ?? '').toLowerCase();
+    return age >= 0 && age <= 21 && !notes.includes('cured') && !notes.includes('died');
+  });
+}
+
+export function totalCost(events: HealthEvent[]): number {
+  return events.reduce((sum, e) => sum + (typeof e.cost === 'number' ? e.cost : 0), 0);
+}
+
+export interface RegisterRow {
+  animalId: string;
+  tag: string;
+  kind: 'milk' | 'meat';
+  drug: string;
+  firstSafe: string;
+  meatSafe: string;
+  daysLeft: number;
+}
+
+// One row per warning; the drug is the warning's, else the animal's newest
+// event's `drug` detail.
+export function registerRows(
+  warnings: WithdrawalWarning[],
+  events: HealthEvent[],
+  today: string,
+  zone: string,
+): RegisterRow[] {
+  return warnings.map((w) => {
+    const newest = events.find((e) => e.animal_id === w.animal_id);
+    const milk = w.rule === 'WITHDRAWAL_MILK';
+    const time = w.details.first_safe_milking_time;
+    return {
+      animalId: w.animal_id,
+      tag: w.tag,
+      kind: milk ? 'milk' : 'meat',
+      drug: w.details.drug ?? readDetails(newest?.notes).drug ?? '—',
+      firstSafe: milk ? `${plainDate(w.due_date, zone)}${time ? ` @ ${time}` : ''}` : '—',
+      meatSafe: plainDate(w.details.meat_safe_date, zone),
+      daysLeft: daysLeft(today, w.due_date),
+    };
+  });
+}
+
+// Green for due today, amber for 1 to 3 days, red beyond.
+export function daysLeftTone(n: number): 'ok' | 'warn' | 'stop' {
+  return n === 0 ? 'ok' : n <= 3 ? 'warn' : 'stop';
+}
+
+export interface DoNotSellBlock {
+  animalId: string;
+  tag: string;
+  milk: string | null;
+  meat: string | null;
+}
+
+// One block per animal, by tag: when its milk and its meat may be sold.
+export function doNotSellBlocks(warnings: WithdrawalWarning[], today: string): DoNotSellBlock[] {
+  const blocks = new Map<string, DoNotSellBlock>();
+  for (const w of warnings) {
+    const b = blocks.get(w.animal_id) ?? { animalId: w.animal_id, tag: w.tag, milk: null, meat: null };
+    const left = daysLeftText(daysLeft(today, w.due_date));
+    if (w.rule === 'WITHDRAWAL_MILK') {
+      const time = w.details.first_safe_milking_time;
+      b.milk = `${shortDate(w.due_date)}${time ? `, ${clock12(time)}` : ''} (${left})`;
+    } else {
+      b.meat = `${shortDate(w.due_date)} (${left})`;
+    }
+    blocks.set(w.animal_id, b);
+  }
+  return [...blocks.values()].sort((a, b) => a.tag.localeCompare(b.tag, 'en', { numeric: true }));
+}

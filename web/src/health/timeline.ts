@@ -1,0 +1,32 @@
+import type { Timeline } from './healthApi';
+
+export interface TimelineEntry {
+  key: string;
+  date: string;
+  title: string;
+  text: string;
+}
+
+// The timeline's three lists as one, newest first.
+export function timelineEntries(d: Timeline): TimelineEntry[] {
+  const templates = new Map(d.templates.map((t) => [t.id, t]));
+  const out: TimelineEntry[] = [
+    ...d.health.map((h) => ({ key: `h${h.id}`, date: h.date, title: `Treatment: ${h.event_type}`, text: h.notes ?? '' })),
+    ...d.breeding.map((b) => ({
+      key: `b${b.id}`,
+      date: b.date,
+      title: `Breeding: ${b.event_type}`,
+      text: b.outcome ?? b.notes ?? '',
+    })),
+    ...d.vaccinations.map((v) => {
+      const tpl = v.template_id ? templates.get(v.template_id) : undefined;
+      return {
+        key: `v${v.id}`,
+        date: v.date_given,
+        title: `Vaccine: ${tpl?.target_disease || tpl?.name || 'Vaccine'}`,
+        text: v.lot_number ? `Lot ${v.lot_number}` : (v.notes ?? ''),
+      };
+    }),
+  ];
+  return out.sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));
+}
