@@ -4,6 +4,7 @@
 #include "core/finance/books_routes.h"
 #include "core/finance/parties_routes.h"
 #include "core/herd/herd_routes.h"
+#include "core/milk/milk_routes.h"
 #include "core/team/team_routes.h"
 
 namespace velmora {
@@ -21,6 +22,7 @@ const std::vector<api::Route>& routeTable() {
     add(finance::entryRoutes());
     add(finance::booksRoutes());
     add(finance::animalMoneyRoutes());
+    add(milk::milkRoutes());  // rows 21-26
     add(team::teamRoutes());  // rows 48-52 come before the farm rows
     add(farm::farmRoutes());
     return all;

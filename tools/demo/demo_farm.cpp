@@ -9,6 +9,7 @@
 #include "core/util/tz.h"
 #include "tools/demo/demo_herd.h"
 #include "tools/demo/demo_ledger.h"
+#include "tools/demo/demo_milk.h"
 
 namespace velmora::demo {
 
@@ -59,6 +60,7 @@ void makeDemoFarm(Core& core, const DemoOptions& options) {
   addHerd(core, owner, planHerd(rnd, options.animals, options.weightsPerAnimal, today));
   makeDemoLedger(*core.database(), core.clock(), core.ids(),
                  LedgerPlan{owner.farmId, today, options.ledgerEntries, options.seed});
+  makeDemoMilk(core, owner, MilkPlan{today, options.milkDays, options.seed});
 }
 
 }  // namespace velmora::demo

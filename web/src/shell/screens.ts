@@ -8,6 +8,9 @@ import { AnimalList } from '../herd/AnimalList';
 import { AnimalPage } from '../herd/AnimalPage';
 import { YourHerd } from '../herd/YourHerd';
 import { Backups } from '../backups/Backups';
+import { Milk } from '../milk/Milk';
+import { MilkTodayCard } from '../milk/MilkTodayCard';
+import { homeCards } from './Home';
 import { createElement } from 'preact';
 
 // The one place screens join the program. A subsystem adds its screens (and
@@ -32,3 +35,5 @@ registerScreen({ path: '/herd', render: () => createElement(YourHerd, null) });
 registerScreen({ path: '/animals', render: () => createElement(AnimalList, null) });
 registerPattern({ prefix: '/animals/', render: ({ id, route }) => createElement(AnimalPage, { id: id ?? '', query: route.query }) });
 registerScreen({ path: '/backups', render: () => createElement(Backups, null) });
+registerScreen({ path: '/milk', render: () => createElement(Milk, null) });
+homeCards.push(MilkTodayCard);
