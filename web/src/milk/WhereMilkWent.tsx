@@ -7,7 +7,7 @@ import { dayLabel, litresText } from './format';
 import { saveDayUse, type DayBalance } from './milkApi';
 import { offersDiscard, readUse, shrinkOf } from './rules';
 
-const BADGE: Record<string, string> = { ok: 'milk.balance.normal', watch: 'milk.balance.check', high: 'milk.balance.tooHigh' };
+const BADGE: Record<'ok' | 'watch' | 'high', string> = { ok: 'milk.balance.normal', watch: 'milk.balance.check', high: 'milk.balance.tooHigh' };
 
 function useText(n: number): string {
   return n === 0 ? '' : String(n);
@@ -83,7 +83,7 @@ export function WhereMilkWent({ balance, today, canRecord, onSaved }: { balance:
         <span class="milk-shrink-figure" aria-live="polite">
           {litresText(shrink.litres)}
           {shrink.pct !== null && ` (${shrink.pct.toFixed(1)}%)`}
-          {shrink.band !== 'none' && <span class={`badge badge-${shrink.band}`}>{t(BADGE[shrink.band])}</span>}
+          {shrink.band !== 'none' && <span class={`badge badge-${shrink.band}`}>{t(BADGE[shrink.band as 'ok' | 'watch' | 'high'])}</span>}
         </span>
       </div>
       {shrink.litres < 0 && <p class="warning">{t('milk.balance.negative')}</p>}

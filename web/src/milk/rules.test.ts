@@ -74,10 +74,11 @@ describe('milk not accounted for', () => {
 describe('animals listed for milking', () => {
   const a = (id: string, sex: string, stage: string | null, status = 'active') => ({ id, sex, life_stage: stage, status });
   const herd = [a('1', 'female', 'milking_cow'), a('2', 'female', null), a('3', 'female', 'heifer'), a('4', 'male', 'bull'), a('5', 'female', 'milking_cow', 'sold'), a('6', 'female', 'dry_cow')];
+  const ids = (list: { id: string }[]) => list.map((x) => x.id);
   it('lists the milk-eligible, or every active animal when asked', () => {
-    expect(listedAnimals(herd, false)).toEqual({ shown: [herd[0], herd[1]], others: 3 });
-    expect(listedAnimals(herd, true).shown.map((x) => x.id)).toEqual(['1', '2', '3', '4', '6']);
-    expect(listedAnimals([herd[2], herd[3]], false).shown.map((x) => x.id)).toEqual(['3', '4']);
+    expect(listedAnimals(herd, false)).toEqual({ shown: herd.slice(0, 2), others: 3 });
+    expect(ids(listedAnimals(herd, true).shown)).toEqual(['1', '2', '3', '4', '6']);
+    expect(ids(listedAnimals(herd.slice(2, 4), false).shown)).toEqual(['3', '4']);
   });
   it('days of the last week end today', () => {
     expect(lastDays('2026-03-02', 3)).toEqual(['2026-02-28', '2026-03-01', '2026-03-02']);
@@ -108,8 +109,7 @@ describe('reading a photo', () => {
       { ...base, key: 5, animalId: 'c', session: 'evening' },
       { ...base, key: 6, animalId: 'd', date: '2026-01-04' },
     ];
-    const saved: MilkRecord[] = [{ id: 'r', animal_id: 'c', date: '2026-01-02', session: null, volume_liters: 1, fat_pct: null, protein_pct: null, scc: null }];
-    saved[0].session = 'evening';
+    const saved: MilkRecord[] = [{ id: 'r', animal_id: 'c', date: '2026-01-02', session: 'evening', volume_liters: 1, fat_pct: null, protein_pct: null, scc: null }];
     const w = rowWarnings(rows, saved, '2026-01-03');
     expect(Object.fromEntries(w)).toEqual({
       1: ['unclear', 'twice'],

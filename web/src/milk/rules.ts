@@ -157,7 +157,7 @@ export function matchTag<T extends { tag_id: string }>(written: string, animals:
   const d = digits(written);
   if (d === '') return null;
   const byDigits = animals.filter((a) => digits(a.tag_id) === d);
-  return byDigits.length === 1 ? byDigits[0] : null;
+  return byDigits.length === 1 ? (byDigits[0] ?? null) : null;
 }
 
 // One line read from a photo as the person checks it.
