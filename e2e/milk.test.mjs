@@ -14,7 +14,7 @@ after(() => app?.close());
 
 test('Milk: record the morning milk of three cows, change one, see the week and the balance', async () => {
   const { page } = app;
-  await page.goto(new URL('#/milk', page.url()).href);
+  await page.goto(new URL('#/milk', app.server.url).href);
   await page.getByRole('heading', { level: 1, name: 'Milk' }).waitFor();
   const record = page.locator('section.milk-record');
   await record.getByRole('radio', { name: 'Morning' }).check();
@@ -71,7 +71,7 @@ test('Milk: record the morning milk of three cows, change one, see the week and 
   );
 
   // Home's milk card shows the same day.
-  await page.goto(new URL('#/dashboard', page.url()).href);
+  await page.goto(new URL('#/dashboard', app.server.url).href);
   const card = page.locator('section.milk-home');
   await card.getByText('29.8 L').waitFor();
   await card.getByText('3 animals milked').waitFor();

@@ -171,13 +171,13 @@ json MilkService::records(const std::string& farmId, const std::string& since, c
 }
 
 long long MilkService::producedHundredths(const std::string& farmId, const std::string& day) {
-  long long sum = 0;
-  for (const json& r : sql_.all(std::string("SELECT r.volume_liters AS v FROM milk_records r WHERE r.farm_id = ? "
-                                            "AND r.date = ? AND ") +
-                                    kSlotWinner,
-                                {farmId, day}))
-    sum += hundredths(r["v"]);
-  return sum;
+  // Each value in whole hundredths before adding (ROUND halves away from
+  // zero; litres are never negative), so the sum is exact.
+  const json sum = sql_.all(std::string("SELECT SUM(CAST(ROUND(r.volume_liters * 100) AS INTEGER)) AS h FROM "
+                                        "milk_records r WHERE r.farm_id = ? AND r.date = ? AND ") +
+                                kSlotWinner,
+                            {farmId, day})[0]["h"];
+  return sum.is_number() ? sum.get<long long>() : 0;
 }
 
 }  // namespace velmora::milk

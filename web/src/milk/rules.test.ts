@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { scaledSize } from './photo';
 import {
   bandOf,
   lastDays,
@@ -119,5 +120,16 @@ describe('reading a photo', () => {
       5: ['replaces'],
       6: ['future'],
     });
+  });
+});
+
+describe('a photo before it is sent', () => {
+  it.each([
+    [4000, 3000, 2000, 1500],
+    [1500, 4500, 667, 2000],
+    [2000, 1000, 2000, 1000],
+    [800, 600, 800, 600],
+  ])('%i × %i is sent as %i × %i', (w, h, sw, sh) => {
+    expect(scaledSize(w, h)).toEqual({ width: sw, height: sh });
   });
 });
