@@ -17,12 +17,12 @@ describe('a narrow window', () => {
     assert.equal(await page.locator('.sidebar').isVisible(), false);
     assert.equal(await page.locator('.topbar .brand-name').textContent(), 'Green Acres');
     // Settings is not a bottom-bar entry, so "More" stands in for it.
-    assert.deepEqual(await page.locator('.bottombar .nav-label').allTextContents(), ['Home', 'Herd', 'Health', 'More']);
+    assert.deepEqual(await page.locator('.bottombar .nav-label').allTextContents(), ['Home', 'Herd', 'Health', 'Milk', 'More']);
 
     await page.getByRole('button', { name: 'Menu', exact: true }).click();
     const sheet = page.getByRole('dialog', { name: 'Menu' });
     await sheet.waitFor();
-    assert.deepEqual(await sheet.locator('.nav-label').allTextContents(), ['Home', 'Herd', 'Health', 'Team', 'Settings', 'Backups', 'About']);
+    assert.deepEqual(await sheet.locator('.nav-label').allTextContents(), ['Home', 'Herd', 'Health', 'Milk', 'Team', 'Settings', 'Backups', 'About']);
     assert.equal(await sheet.getByRole('radiogroup', { name: 'Language' }).count(), 1);
     await screenshot(page, 'menu-sheet');
     await page.keyboard.press('Escape');

@@ -15,6 +15,7 @@ int runDemoCommand(const std::string& dataDir, int animals, std::ostream& out, s
     Core core(o);
     demo::DemoOptions d;
     d.animals = animals;
+    d.milkDays = 90;  // three months of the milk book to explore
     demo::makeDemoFarm(core, d);
     out << "Made the demo farm \"Demo Dairy\" with " << animals << " animals in " << core.dataDir()
         << ".\nOpen it with: velmora serve --data " << core.dataDir() << "\n";

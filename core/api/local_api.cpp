@@ -76,6 +76,7 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
   parts.params = std::move(match->params);
   parts.query = parseQuery(request.query);
   parts.body = parseBody(request.body);
+  parts.request = &request;
   std::any input = route.handler.parse(parts);
 
   const bool linked = deps_.link && deps_.link->linked();
@@ -91,7 +92,7 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
   json result;
   auto runHandler = [&](db::Sql& sql) {
     checkNeed(route.need, actor, sql);
-    Repos repos{sql, deps_.clock, deps_.ids};
+    Repos repos{sql, deps_.clock, deps_.ids, deps_.milkPhoto};
     Context ctx{actor, repos};
     result = route.handler.run(ctx, input);
   };

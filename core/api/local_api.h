@@ -39,6 +39,7 @@ struct ApiDeps {
   ActorSource& actors;
   Link* link = nullptr;  // none on a standalone PC
   bool spreadsheetReader = false;
+  milk::PhotoReader* milkPhoto = nullptr;
 };
 
 class LocalApi {

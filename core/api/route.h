@@ -11,11 +11,16 @@
 #include <vector>
 
 #include "core/api/actor.h"
+#include "core/api/http.h"
 #include "core/api/need.h"
 #include "core/db/sql.h"
 #include "core/util/clock.h"
 #include "core/util/ids.h"
 #include "core/util/json.h"
+
+namespace velmora::milk {
+class PhotoReader;
+}
 
 namespace velmora::api {
 
@@ -32,6 +37,7 @@ struct RequestParts {
   std::map<std::string, std::string> params;                // decoded path parameters
   std::vector<std::pair<std::string, std::string>> query;   // decoded name/value pairs
   std::optional<json> body;                                 // none when absent, empty or not JSON
+  const Request* request = nullptr;                         // the raw request (a form with a file)
   std::optional<std::string> queryValue(const std::string& name) const;
 };
 
@@ -42,6 +48,7 @@ struct Repos {
   db::Sql& sql;
   const Clock& clock;
   IdSource& ids;
+  milk::PhotoReader* milkPhoto = nullptr;  // the photo reading client; none in tools
 };
 
 struct Context {

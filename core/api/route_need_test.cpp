@@ -54,6 +54,15 @@ json noHealth() {
   return json{{"error", "You do not have access to Health & breeding. Ask the farm owner."}, {"code", "forbidden"}};
 }
 
+// Milk: seen by whoever has it at view; recorded by the owner, a manager,
+// a worker and a milker.
+const std::set<std::string> kSeesMilk{"owner", "manager", "accountant", "worker", "milker", "vet"};
+const std::set<std::string> kRecordsMilk{"owner", "manager", "worker", "milker"};
+json noMilk() { return json{{"error", "You do not have access to Milk. Ask the farm owner."}, {"code", "forbidden"}}; }
+Expect recordsMilk() {
+  return {kRecordsMilk, 403, json{{"error", "You cannot record milk. Ask the farm owner."}, {"code", "forbidden"}}};
+}
+
 const std::map<std::string, Expect>& expected() {
   static const std::map<std::string, Expect> table{
       {"GET /api/animals", {kSeesAnimals, 403, noHerd()}},
@@ -66,6 +75,12 @@ const std::map<std::string, Expect>& expected() {
        {{"owner", "manager", "worker"}, 403, herdRefusal("You cannot record weights. Ask the farm owner.")}},
       {"POST /api/animal/:id/event",
        {kHerdManagers, 403, herdRefusal("Only someone who manages the herd can record a sale, cull or death.")}},
+      {"GET /api/milk/records", {kSeesMilk, 403, noMilk()}},
+      {"PUT /api/milk/records", recordsMilk()},
+      {"POST /api/milk/save", recordsMilk()},
+      {"GET /api/milk/balance", {kSeesMilk, 403, noMilk()}},
+      {"PUT /api/milk/balance", recordsMilk()},
+      {"POST /api/milk/read-image", recordsMilk()},
       {"GET /api/team", {{"owner", "manager"}, 403, teamRefusal()}},
       {"POST /api/team/staff", {{"owner", "manager"}, 403, teamRefusal()}},
       {"PATCH /api/team/members/:userId", {{"owner", "manager"}, 403, teamRefusal()}},

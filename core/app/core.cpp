@@ -12,6 +12,7 @@
 #include "core/backup/backups.h"
 #include "core/farm/vaccine_templates.h"
 #include "core/finance/chart.h"
+#include "core/milk/photo_reader.h"
 
 namespace velmora {
 
@@ -39,8 +40,15 @@ Core::Core(CoreOptions options)
   installId_ = std::make_unique<db::InstallId>(settings_, *clock_);
   backups_ = backup::makeBackups(*this, options.places, options.backupSchedule);
   people_ = std::make_unique<team::People>(*clock_, *ids_);
+  milkPhoto_ = std::make_unique<milk::HttpPhotoReader>([this]() -> std::optional<std::string> {
+    auto a = settings_.get(milk::kPhotoReaderSetting);
+    if (!a || !a->is_string()) return std::nullopt;
+    return a->get<std::string>();
+  });
   if (db_) {
-    api_ = std::make_unique<api::LocalApi>(routeTable(), api::ApiDeps{*db_, *clock_, *ids_, *people_, nullptr, false});
+    api::ApiDeps deps{*db_, *clock_, *ids_, *people_, nullptr, false};
+    deps.milkPhoto = milkPhoto_.get();
+    api_ = std::make_unique<api::LocalApi>(routeTable(), deps);
     if (phase() == Phase::Ready) afterReady();
   }
   executor_ = std::make_unique<Executor>(std::max(1u, options.workers));

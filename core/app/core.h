@@ -26,6 +26,9 @@ class Places;
 namespace backup {
 class Backups;
 }
+namespace milk {
+class PhotoReader;
+}
 
 inline constexpr const char* kVersion = "0.3.0";
 // Request bodies above this are refused before they are parsed.
@@ -84,6 +87,7 @@ class Core {
   std::unique_ptr<db::Database> db_;
   std::unique_ptr<db::InstallId> installId_;
   std::unique_ptr<team::People> people_;
+  std::unique_ptr<milk::PhotoReader> milkPhoto_;
   std::unique_ptr<api::LocalApi> api_;
   std::unique_ptr<Executor> executor_;
   // Last, so its timer stops before anything it uses goes.

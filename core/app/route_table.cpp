@@ -5,6 +5,7 @@
 #include "core/finance/parties_routes.h"
 #include "core/health/health_routes.h"
 #include "core/herd/herd_routes.h"
+#include "core/milk/milk_routes.h"
 #include "core/team/team_routes.h"
 
 namespace velmora {
@@ -24,6 +25,7 @@ const std::vector<api::Route>& routeTable() {
     add(finance::animalMoneyRoutes());
     // Health rows 30 and 32-37, and the withdrawal read.
     add(health::healthRoutes());
+    add(milk::milkRoutes());  // rows 21-26
     add(team::teamRoutes());  // rows 48-52 come before the farm rows
     add(farm::farmRoutes());
     return all;

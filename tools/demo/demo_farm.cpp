@@ -10,6 +10,7 @@
 #include "tools/demo/demo_health.h"
 #include "tools/demo/demo_herd.h"
 #include "tools/demo/demo_ledger.h"
+#include "tools/demo/demo_milk.h"
 
 namespace velmora::demo {
 
@@ -62,6 +63,7 @@ void makeDemoFarm(Core& core, const DemoOptions& options) {
                  LedgerPlan{owner.farmId, today, options.ledgerEntries, options.seed});
   if (options.healthYears > 0)
     makeDemoHealth(*core.database(), core.clock(), core.ids(), owner, HealthPlan{today, options.healthYears, options.seed});
+  makeDemoMilk(core, owner, MilkPlan{today, options.milkDays, options.seed});
 }
 
 }  // namespace velmora::demo

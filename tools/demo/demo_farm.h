@@ -15,6 +15,7 @@ struct DemoOptions {
   int weightsPerAnimal = 6;
   int ledgerEntries = 0;
   std::uint64_t seed = 1;
+  int milkDays = 0;  // days of milk records back from today
   int healthYears = 5;  // years of treatments and vaccinations
 };
 

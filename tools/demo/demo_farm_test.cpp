@@ -78,6 +78,28 @@ TEST(DemoFarm, FiveYearsOfTreatmentsAndVaccinations) {
   EXPECT_EQ(n("fin_entries WHERE source_type = 'health_event'"), n("health_events WHERE cost > 0"));
 }
 
+TEST(DemoFarm, MilkBookThreeMilkingsADay) {
+  TestCore t, again;
+  makeDemoFarm(t.core(), {60, 1, 0, 3, 20});
+  makeDemoFarm(again.core(), {60, 1, 0, 3, 20});
+  const std::string milk = "SELECT a.tag_id, m.date, m.session, m.volume_liters, m.fat_pct FROM milk_records m "
+                           "JOIN animals a ON a.id = m.animal_id ORDER BY a.tag_id, m.date, m.session";
+  const json book = read(t, milk);
+  ASSERT_GT(book.size(), 0u);
+  EXPECT_EQ(book, read(again, milk)) << "the same seed keeps the same milk book";
+  const std::string today = utcDate(t.clock.nowMillis());
+  EXPECT_EQ(read(t, "SELECT COUNT(*) AS n FROM milk_records WHERE date > '" + today + "' OR volume_liters <= 0 "
+                    "OR volume_liters > 60")[0]["n"], 0);
+  EXPECT_EQ(read(t, "SELECT COUNT(*) AS n FROM (SELECT 1 FROM milk_records GROUP BY animal_id, date, session "
+                    "HAVING COUNT(*) > 1)")[0]["n"], 0);
+  EXPECT_EQ(read(t, "SELECT COUNT(*) AS n FROM milk_records m JOIN animals a ON a.id = m.animal_id "
+                    "WHERE a.sex = 'male' OR a.life_stage IN ('calf', 'heifer', 'dry_cow')")[0]["n"], 0);
+  EXPECT_EQ(read(t, "SELECT COUNT(DISTINCT session) AS n FROM milk_records")[0]["n"], 3);
+  auto balance = t.call("GET", "/api/milk/balance?day=" + today);
+  EXPECT_EQ(balance.status, 200);
+  EXPECT_GT(balance.body["produced"].get<double>(), 0);
+}
+
 TEST(DemoFarm, RefusesAFolderThatHasAFarm) {
   TestCore t;
   t.createFarm();

@@ -58,6 +58,12 @@ export function postBytes<T>(path: string, bytes: Blob, contentType: string): Pr
   });
 }
 
+// A form with a file (a photo to read), answered with JSON. The browser
+// writes the multipart body and its boundary.
+export function postForm<T>(path: string, form: FormData): Promise<T> {
+  return send<T>(path, { method: 'POST', headers: { Accept: 'application/json' }, credentials: 'same-origin', body: form });
+}
+
 async function send<T>(path: string, init: RequestInit): Promise<T> {
   activity.running++;
   try {

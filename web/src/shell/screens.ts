@@ -11,6 +11,9 @@ import { Backups } from '../backups/Backups';
 import { HealthIndex } from '../health/HealthIndex';
 import { Treatments } from '../health/Treatments';
 import { Vaccination } from '../health/Vaccination';
+import { Milk } from '../milk/Milk';
+import { MilkTodayCard } from '../milk/MilkTodayCard';
+import { homeCards } from './Home';
 import { createElement } from 'preact';
 
 // The one place screens join the program. A subsystem adds its screens (and
@@ -39,3 +42,5 @@ registerScreen({ path: '/backups', render: () => createElement(Backups, null) })
 registerScreen({ path: '/health', render: () => createElement(HealthIndex, null) });
 registerScreen({ path: '/health/treatments', render: ({ route }) => createElement(Treatments, { query: route.query }) });
 registerScreen({ path: '/health/vaccination', render: () => createElement(Vaccination, null) });
+registerScreen({ path: '/milk', render: () => createElement(Milk, null) });
+homeCards.push(MilkTodayCard);

@@ -1,0 +1,14 @@
+#pragma once
+// Litres of milk sold on a day, read from the books for the milk balance.
+#include <string>
+
+#include "core/db/sql.h"
+
+namespace velmora::finance {
+
+// The quantities on milk-sales (4000) lines of entries dated `day`, in
+// thousandths of a litre: credit lines add, debit lines (returns,
+// reversals) subtract. Lines without a quantity are money only.
+long long milkSoldThousandths(db::Sql& sql, const std::string& farmId, const std::string& day);
+
+}  // namespace velmora::finance

@@ -1,0 +1,119 @@
+#include "core/milk/milk_routes.h"
+
+#include "core/api/api_error.h"
+#include "core/milk/milk_balance.h"
+#include "core/milk/milk_service.h"
+#include "core/milk/photo_input.h"
+#include "core/util/ids.h"
+#include "core/util/record_fields.h"
+#include "core/util/text.h"
+
+namespace velmora::milk {
+
+using api::Context;
+using api::RequestParts;
+
+namespace {
+
+MilkService service(Context& c) { return MilkService(c.repos.sql, c.repos.clock, c.repos.ids); }
+MilkBalance balances(Context& c) { return MilkBalance(c.repos.sql, c.repos.clock, c.repos.ids); }
+
+[[noreturn]] void chooseDay() { throw api::invalidRequest("Choose a day."); }
+
+// ---- GET /api/milk/records
+
+struct Span {
+  std::string since;
+  std::optional<std::string> until;
+};
+
+Span parseSpan(const RequestParts& r) {
+  auto since = r.queryValue("since");
+  if (!since || !fields::isRecordDate(*since)) chooseDay();
+  auto until = r.queryValue("until");
+  if (until && !fields::isRecordDate(*until)) chooseDay();
+  if (until && *until < *since) throw api::invalidRequest("The start date is after the end date.");
+  return {*since, until};
+}
+
+// ---- PUT /api/milk/records and POST /api/milk/save
+
+json saveRows(Context& c, const std::vector<MilkRow>& rows) {
+  const SaveCount n = service(c).save(c.actor, rows);
+  return json{{"ok", true}, {"added", n.added}, {"replaced", n.replaced}};
+}
+
+std::vector<MilkRow> parseFullRows(const RequestParts& r) {
+  return readMilkRows(r.body.value_or(json()), RowForm::Full, false);
+}
+std::vector<MilkRow> parseShortRows(const RequestParts& r) {
+  return readMilkRows(r.body.value_or(json()), RowForm::Short, false);
+}
+
+// ---- /api/milk/balance
+
+std::optional<std::string> parseDay(const RequestParts& r) {
+  auto day = r.queryValue("day");
+  if (day && !fields::isRecordDate(*day)) chooseDay();
+  return day;
+}
+
+json getBalance(Context& c, const std::optional<std::string>& day) {
+  auto b = balances(c);
+  return b.balance(c.actor.farmId, day ? *day : b.farmToday(c.actor.farmId));
+}
+
+DayUse parseDayUse(const RequestParts& r) {
+  auto bad = [] { return api::invalidRequest("Enter litres as numbers (0 if none)."); };
+  if (!r.body || !r.body->is_object()) throw bad();
+  const json& b = *r.body;
+  DayUse use;
+  if (!b.contains("day") || !b["day"].is_string() || !fields::isRecordDate(b["day"].get<std::string>())) throw bad();
+  use.day = b["day"];
+  for (auto [key, into] : {std::pair{"calves_l", &use.calves}, {"home_l", &use.home}, {"discarded_l", &use.discarded}}) {
+    auto v = b.contains(key) ? fields::number(b[key]) : std::nullopt;
+    if (!v || *v < 0 || *v > 100000) throw bad();
+    *into = *v;
+  }
+  if (b.contains("note") && !b["note"].is_null()) {
+    if (!b["note"].is_string()) throw bad();
+    const std::string note = trim(b["note"].get<std::string>());
+    if (utf16Length(note) > 200) throw bad();
+    use.note = note;
+  }
+  return use;
+}
+
+json putBalance(Context& c, const DayUse& use) {
+  auto b = balances(c);
+  b.saveDayUse(c.actor, use);
+  return b.balance(c.actor.farmId, use.day);
+}
+
+}  // namespace
+
+std::vector<api::Route> milkRoutes() {
+  using api::Area;
+  using api::Level;
+  using api::makeHandler;
+  using api::RouteKind;
+  const auto records = [] { return api::needAccess(Area::Milk, Level::Record, kCannotRecordMilk); };
+  return {
+      api::route("GET", "/api/milk/records", RouteKind::Read, api::needAccess(Area::Milk, Level::View),
+                 makeHandler<Span>(parseSpan,
+                                   [](Context& c, const Span& s) {
+                                     return json{{"records", service(c).records(c.actor.farmId, s.since, s.until)}};
+                                   })),
+      api::route("PUT", "/api/milk/records", RouteKind::Write, records(),
+                 makeHandler<std::vector<MilkRow>>(parseFullRows, saveRows)),
+      api::route("POST", "/api/milk/save", RouteKind::Write, records(),
+                 makeHandler<std::vector<MilkRow>>(parseShortRows, saveRows)),
+      api::route("GET", "/api/milk/balance", RouteKind::Read, api::needAccess(Area::Milk, Level::View),
+                 makeHandler<std::optional<std::string>>(parseDay, getBalance)),
+      api::route("PUT", "/api/milk/balance", RouteKind::Write, records(), makeHandler<DayUse>(parseDayUse, putBalance)),
+      api::route("POST", "/api/milk/read-image", RouteKind::ReadPost, records(),
+                 makeHandler<Photo>(parsePhoto, readPhoto)),
+  };
+}
+
+}  // namespace velmora::milk

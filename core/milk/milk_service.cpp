@@ -1,0 +1,183 @@
+#include "core/milk/milk_service.h"
+
+#include <unordered_set>
+
+#include "core/api/api_error.h"
+#include "core/api/permissions.h"
+#include "core/milk/milk_rules.h"
+#include "core/util/record_fields.h"
+
+namespace velmora::milk {
+
+namespace {
+
+constexpr Millis kDay = 86400000;
+
+db::Value orNull(const std::optional<double>& v) { return v ? db::Value(*v) : db::Value(); }
+db::Value orNull(const std::optional<long long>& v) { return v ? db::Value(*v) : db::Value(); }
+
+// A stored value against the value it would become; NULL only equals NULL.
+bool sameValue(const json& stored, const db::Value& next) {
+  const auto& v = next.get();
+  if (std::holds_alternative<std::monostate>(v)) return stored.is_null();
+  if (auto* t = std::get_if<std::string>(&v)) return stored.is_string() && stored.get<std::string>() == *t;
+  if (!stored.is_number()) return false;
+  if (auto* d = std::get_if<double>(&v)) return fields::storeRound(stored.get<double>()) == *d;
+  if (auto* i = std::get_if<std::int64_t>(&v)) return stored.get<double>() == static_cast<double>(*i);
+  return false;
+}
+
+// What an optional column becomes: the row's value when the column is
+// written and the row has one, else what is stored.
+db::Value keepOr(bool write, const db::Value& rowValue, const json& stored) {
+  if (write && !std::holds_alternative<std::monostate>(rowValue.get())) return rowValue;
+  if (stored.is_null()) return db::Value();
+  if (stored.is_number_integer()) return db::Value(stored.get<long long>());
+  if (stored.is_number()) return db::Value(stored.get<double>());
+  return db::Value(stored.get<std::string>());
+}
+
+}  // namespace
+
+std::string jsonList(const json& values) { return values.dump(); }
+
+SaveCount MilkService::save(const api::Actor& actor, const std::vector<MilkRow>& rows) {
+  api::requireAccess(actor, api::Area::Milk, api::Level::Record, kCannotRecordMilk);
+  const Millis now = clock_.nowMillis();
+  checkMilkRows(rows, now);
+  for (const auto& r : rows)
+    if (r.recordedAt && *fields::parseMoment(*r.recordedAt) > now + kDay)
+      throw api::apiError(400, "clock_ahead", "The recorded time is in the future. Check the phone clock.");
+  requireAnimalsOnFarm(actor.farmId, rows);
+
+  Columns cols;
+  for (const auto& r : rows) {
+    cols.fat = cols.fat || r.fatPct;
+    cols.protein = cols.protein || r.proteinPct;
+    cols.scc = cols.scc || r.scc;
+    cols.recordedAt = cols.recordedAt || r.recordedAt;
+  }
+  SaveCount count;
+  std::vector<const MilkRow*> left;
+  for (const auto& r : rows) left.push_back(&r);
+  // A second pass covers rows whose slot was filled between the lookup and
+  // the insert (a sync writing on a Farm Server); a third is not tried.
+  for (int pass = 0; pass < 2 && !left.empty(); ++pass)
+    left = writeSlots(actor, dropReplays(actor.farmId, left), cols, count);
+  if (!left.empty())
+    throw api::apiError(409, "conflict", "This milking was just recorded by someone else. Try again.");
+  return count;
+}
+
+void MilkService::requireAnimalsOnFarm(const std::string& farmId, const std::vector<MilkRow>& rows) {
+  std::unordered_set<std::string> wanted;
+  for (const auto& r : rows) wanted.insert(r.animalId);
+  const json found = sql_.all(
+      "SELECT COUNT(*) AS n FROM animals WHERE farm_id = ? AND id IN (SELECT value FROM json_each(?))",
+      {farmId, jsonList(json(std::vector<std::string>(wanted.begin(), wanted.end())))});
+  if (found[0]["n"].get<std::size_t>() != wanted.size()) throw api::invalidRequest("An animal is not on your farm.");
+}
+
+std::vector<const MilkRow*> MilkService::dropReplays(const std::string& farmId, const std::vector<const MilkRow*>& rows) {
+  json ids = json::array();
+  for (const MilkRow* r : rows)
+    if (r->id) ids.push_back(*r->id);
+  if (ids.empty()) return rows;
+  std::unordered_map<std::string, std::string> slotOfId;  // id -> farm and slot
+  for (const json& rec : sql_.all("SELECT id, farm_id, animal_id, date, COALESCE(session, 'morning') AS session "
+                                  "FROM milk_records WHERE id IN (SELECT value FROM json_each(?))",
+                                  {jsonList(ids)}))
+    slotOfId[rec["id"]] = rec["farm_id"].get<std::string>() + '|' +
+                          slotKey(rec["animal_id"], rec["date"], rec["session"]);
+  std::vector<const MilkRow*> out;
+  for (const MilkRow* r : rows) {
+    auto it = r->id ? slotOfId.find(*r->id) : slotOfId.end();
+    if (it == slotOfId.end()) {
+      out.push_back(r);
+    } else if (it->second != farmId + '|' + slotKey(r->animalId, r->date, r->session)) {
+      throw api::apiError(409, "id_conflict", "This record id is already used.");
+    }
+  }
+  return out;
+}
+
+std::unordered_map<std::string, json> MilkService::slotRecords(const std::string& farmId,
+                                                               const std::vector<const MilkRow*>& rows) {
+  std::unordered_set<std::string> seen;
+  json pairs = json::array();
+  for (const MilkRow* r : rows)
+    if (seen.insert(r->animalId + '|' + r->date).second) pairs.push_back(json::array({r->animalId, r->date}));
+  std::unordered_map<std::string, json> bySlot;
+  const json found = sql_.all(
+      "SELECT r.id, r.animal_id, r.date, COALESCE(r.session, 'morning') AS session, r.volume_liters, r.fat_pct, "
+      "r.protein_pct, r.scc, r.recorded_at, r.created_at FROM json_each(?) j CROSS JOIN milk_records r "
+      "ON r.animal_id = json_extract(j.value, '$[0]') AND r.date = json_extract(j.value, '$[1]') "
+      "WHERE r.farm_id = ?",
+      {jsonList(pairs), farmId});
+  for (const json& rec : found) {
+    const std::string key = slotKey(rec["animal_id"], rec["date"], rec["session"]);
+    auto it = bySlot.find(key);
+    if (it == bySlot.end() || isOlderRow(rec, it->second)) bySlot[key] = rec;
+  }
+  return bySlot;
+}
+
+std::vector<const MilkRow*> MilkService::writeSlots(const api::Actor& actor, const std::vector<const MilkRow*>& rows,
+                                                    const Columns& cols, SaveCount& count) {
+  if (rows.empty()) return {};
+  const auto bySlot = slotRecords(actor.farmId, rows);
+  const std::string now = isoMoment(clock_.nowMillis());
+  std::vector<const MilkRow*> taken;
+  for (const MilkRow* r : rows) {
+    auto it = bySlot.find(slotKey(r->animalId, r->date, r->session));
+    if (it != bySlot.end()) {
+      const json& rec = it->second;
+      const db::Value litres(r->litres);
+      const db::Value fat = keepOr(cols.fat, orNull(r->fatPct), rec["fat_pct"]);
+      const db::Value protein = keepOr(cols.protein, orNull(r->proteinPct), rec["protein_pct"]);
+      const db::Value scc = keepOr(cols.scc, orNull(r->scc), rec["scc"]);
+      const db::Value at = keepOr(cols.recordedAt, db::Value(r->recordedAt), rec["recorded_at"]);
+      const bool same = sameValue(rec["volume_liters"], litres) && sameValue(rec["fat_pct"], fat) &&
+                        sameValue(rec["protein_pct"], protein) && sameValue(rec["scc"], scc) &&
+                        sameValue(rec["recorded_at"], at);
+      if (!same)
+        sql_.run("UPDATE milk_records SET volume_liters = ?, fat_pct = ?, protein_pct = ?, scc = ?, recorded_at = ?, "
+                 "updated_at = ? WHERE id = ?",
+                 {litres, fat, protein, scc, at, now, rec["id"].get<std::string>()});
+      ++count.replaced;
+      continue;
+    }
+    // The insert itself makes sure the slot is still empty.
+    const int added = sql_.run(
+        "INSERT INTO milk_records (id, farm_id, animal_id, date, session, volume_liters, fat_pct, protein_pct, scc, "
+        "created_by, created_at, recorded_at) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS "
+        "(SELECT 1 FROM milk_records WHERE animal_id = ? AND date = ? AND COALESCE(session, 'morning') = ? "
+        "AND farm_id = ?)",
+        {r->id ? *r->id : ids_.newId(), actor.farmId, r->animalId, r->date, r->session, r->litres,
+         orNull(r->fatPct), orNull(r->proteinPct), orNull(r->scc), actor.userId, now, db::Value(r->recordedAt),
+         r->animalId, r->date, r->session, actor.farmId});
+    if (added == 1) ++count.added;
+    else taken.push_back(r);
+  }
+  return taken;
+}
+
+json MilkService::records(const std::string& farmId, const std::string& since, const std::optional<std::string>& until) {
+  return sql_.all(std::string("SELECT r.id, r.animal_id, r.date, r.session, r.volume_liters, r.fat_pct, "
+                              "r.protein_pct, r.scc FROM milk_records r WHERE r.farm_id = ? AND r.date >= ? "
+                              "AND r.date <= ? AND ") +
+                      kSlotWinner + " ORDER BY r.date DESC LIMIT ?",
+                  {farmId, since, until.value_or("9999-12-31"), kMaxListed});
+}
+
+long long MilkService::producedHundredths(const std::string& farmId, const std::string& day) {
+  // Each value in whole hundredths before adding (ROUND halves away from
+  // zero; litres are never negative), so the sum is exact.
+  const json sum = sql_.all(std::string("SELECT SUM(CAST(ROUND(r.volume_liters * 100) AS INTEGER)) AS h FROM "
+                                        "milk_records r WHERE r.farm_id = ? AND r.date = ? AND ") +
+                                kSlotWinner,
+                            {farmId, day})[0]["h"];
+  return sum.is_number() ? sum.get<long long>() : 0;
+}
+
+}  // namespace velmora::milk

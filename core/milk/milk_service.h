@@ -1,0 +1,67 @@
+#pragma once
+// Milk recorded per animal and milking. Owns `milk_records`. A slot (animal,
+// date, milking) holds one record; when rows that arrived by sync put two in
+// one slot, the oldest by `created_at`, then `id`, is the slot's record and
+// the others are never shown or counted.
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/api/actor.h"
+#include "core/db/sql.h"
+#include "core/milk/milk_rows.h"
+#include "core/util/clock.h"
+#include "core/util/ids.h"
+#include "core/util/json.h"
+
+namespace velmora::milk {
+
+inline constexpr const char* kCannotRecordMilk = "You cannot record milk. Ask the farm owner.";
+inline constexpr int kMaxListed = 5000;
+
+struct SaveCount {
+  int added = 0;
+  int replaced = 0;
+};
+
+class MilkService {
+ public:
+  MilkService(db::Sql& sql, const Clock& clock, IdSource& ids) : sql_(sql), clock_(clock), ids_(ids) {}
+
+  // Saves every row or none (the caller's transaction rolls back on a
+  // refusal). A later save for a slot replaces its litres and the test
+  // results it carries; results it does not carry keep their stored value.
+  SaveCount save(const api::Actor& actor, const std::vector<MilkRow>& rows);
+
+  // The slots' records dated from `since` to `until` (inclusive), newest
+  // date first, at most 5000.
+  json records(const std::string& farmId, const std::string& since, const std::optional<std::string>& until);
+
+  // Litres of the day's records in hundredths of a litre.
+  long long producedHundredths(const std::string& farmId, const std::string& day);
+
+ private:
+  struct Columns {
+    bool fat = false, protein = false, scc = false, recordedAt = false;
+  };
+  void requireAnimalsOnFarm(const std::string& farmId, const std::vector<MilkRow>& rows);
+  // Step of replays: rows whose id already names a record of this farm and
+  // slot are dropped; an id used elsewhere is 409 id_conflict.
+  std::vector<const MilkRow*> dropReplays(const std::string& farmId, const std::vector<const MilkRow*>& rows);
+  // Writes each row into its slot; answers the rows whose insert found the
+  // slot taken in the meantime.
+  std::vector<const MilkRow*> writeSlots(const api::Actor& actor, const std::vector<const MilkRow*>& rows,
+                                         const Columns& cols, SaveCount& count);
+  // Each slot's record (oldest row) of the rows' animals and dates, by slot key.
+  std::unordered_map<std::string, json> slotRecords(const std::string& farmId, const std::vector<const MilkRow*>& rows);
+
+  db::Sql& sql_;
+  const Clock& clock_;
+  IdSource& ids_;
+};
+
+// Parameter text for `json_each`: a JSON array of the values.
+std::string jsonList(const json& values);
+
+}  // namespace velmora::milk

@@ -1,0 +1,62 @@
+import { computed } from '@preact/signals';
+import { useState } from 'preact/hooks';
+import { t } from '../i18n/locale';
+import { today as farmToday } from '../herd/access';
+import { useAnimals } from '../herd/useAnimals';
+import { atLeast } from '../shell/gate';
+import { person } from '../shell/layout';
+import { Card, Loading, PageHeader } from '../shell/Page';
+import { hrefOf } from '../shell/router';
+import { weekdayDate } from './format';
+import { LastSevenDays } from './LastSevenDays';
+import { MilkToday } from './MilkToday';
+import { PhotoRead } from './PhotoRead';
+import { RecordMilk } from './RecordMilk';
+import { RegisterSheet } from './RegisterSheet';
+import { listedAnimals, sessionForHour, type Session } from './rules';
+import { useMilkDay } from './useMilkDay';
+import { WhereMilkWent } from './WhereMilkWent';
+import './milk.css';
+
+const recordsMilk = computed(() => atLeast(person.value.access.milk, 'record'));
+const seesSales = computed(() => atLeast(person.value.access.finance, 'view'));
+
+export function Milk() {
+  const today = farmToday();
+  const [day, setDay] = useState(today);
+  const [session, setSession] = useState<Session>(sessionForHour(new Date().getHours()));
+  const [load] = useAnimals();
+  const [data, reload] = useMilkDay(today, day);
+
+  const header = <PageHeader title={t('milk.title')} description={weekdayDate(today)}
+    actions={<button type="button" onClick={() => window.print()}>{t('milk.sheet.print')}</button>} />;
+  if (load.state === 'loading' || !data) return <div class="page">{header}<Loading /></div>;
+  if (load.state === 'failed' || data.failed)
+    return <div class="page">{header}<p class="error" role="alert">{load.state === 'failed' ? load.message : data.failed}</p></div>;
+
+  const animals = load.animals;
+  return (
+    <div class="page milk">
+      {header}
+      <div class="cards">
+        <MilkToday records={data.week} today={today} listed={listedAnimals(animals, false).shown.length} />
+        <RecordMilk animals={animals} records={data.day} day={day} today={today} session={session}
+          canRecord={recordsMilk.value} onDay={setDay} onSession={setSession} onSaved={reload} />
+        <LastSevenDays records={data.week} today={today} />
+        {data.balance && <WhereMilkWent balance={data.balance} today={today} canRecord={recordsMilk.value} onSaved={reload} />}
+        {seesSales.value && (
+          <Card class="milk-sales-link">
+            <a href={hrefOf('/milk/sales')}><strong>{t('milk.sales.link')}</strong></a>
+            <p class="muted">{t('milk.sales.hint')}</p>
+          </Card>
+        )}
+        {recordsMilk.value && (
+          <PhotoRead animals={animals} records={data.day} day={day} session={session} today={today} onSaved={reload} />
+        )}
+        {/* Import from Excel or CSV file: the milk file import card (MilkImportCard,
+            props { defaultDate: day, onSaved: reload }) goes here. */}
+      </div>
+      <RegisterSheet animals={animals} />
+    </div>
+  );
+}
