@@ -38,7 +38,7 @@ Core::Core(CoreOptions options)
   backups_ = backup::makeBackups(*this, options.places, options.backupSchedule);
   people_ = std::make_unique<team::People>(*clock_, *ids_);
   if (db_) {
-    api_ = std::make_unique<api::LocalApi>(routeTable(), api::ApiDeps{*db_, *clock_, *ids_, *people_, nullptr, false});
+    api_ = std::make_unique<api::LocalApi>(routeTable(), api::ApiDeps{*db_, *clock_, *ids_, *people_, nullptr, true});
     if (phase() == Phase::Ready) afterReady();
   }
   executor_ = std::make_unique<Executor>(std::max(1u, options.workers));

@@ -4,6 +4,7 @@
 #include "core/finance/books_routes.h"
 #include "core/finance/parties_routes.h"
 #include "core/herd/herd_routes.h"
+#include "core/herd/import_routes.h"
 #include "core/team/team_routes.h"
 
 namespace velmora {
@@ -23,6 +24,7 @@ const std::vector<api::Route>& routeTable() {
     add(finance::animalMoneyRoutes());
     add(team::teamRoutes());  // rows 48-52 come before the farm rows
     add(farm::farmRoutes());
+    add(herd::importRoutes());  // row 62, and the milk file check of the milk screen
     return all;
   }();
   return table;
