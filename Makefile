@@ -9,7 +9,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: all deps web configure build program run serve test test-core test-web test-e2e test-desktop bench clean
+.PHONY: all deps web configure build program run serve test test-core test-web test-e2e test-desktop test-fuzz bench clean
 
 all: build
 
@@ -39,7 +39,7 @@ run: program
 serve: program
 	$(BUILD)/host/velmora serve $(if $(DATA),--data $(DATA))
 
-test: build test-core test-web test-e2e test-desktop
+test: build test-core test-web test-e2e test-desktop test-fuzz
 
 test-core:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -53,8 +53,13 @@ test-e2e:
 test-desktop:
 	@if [ -x tools/desktop-smoke.sh ]; then tools/desktop-smoke.sh $(BUILD)/host/velmora; fi
 
+# The fuzz targets (fuzz/, clang with the sanitizers) for a few seconds
+# each; `tools/run-fuzz.sh 600` runs them longer by hand.
+test-fuzz: deps
+	tools/run-fuzz.sh 5
+
 bench: build
 	$(BUILD)/bench/velmora_bench
 
 clean:
-	rm -rf $(BUILD) web/dist
+	rm -rf $(BUILD) build-fuzz web/dist
