@@ -12,6 +12,7 @@
 #include <iostream>
 #include <thread>
 
+#include "core/api/multipart.h"
 #include "core/api/router.h"
 #include "core/app/core.h"
 #include "host/assets.h"
@@ -108,6 +109,16 @@ int runServe(const ServeOptions& options) {
       for (const auto& [k, v] : req.headers) r.headers.emplace_back(toLower(k), v);
       r.body = req.body;
       r.contentType = req.get_header_value("Content-Type");
+      if (req.is_multipart_form_data()) {
+        // The server library has already taken the form apart; the core
+        // reads forms as they arrive in the window, so write it again.
+        std::vector<api::FormPart> parts;
+        for (const auto& [name, part] : req.files)
+          parts.push_back({part.name, part.filename.empty() ? std::nullopt : std::optional(part.filename), part.content});
+        auto form = api::encodeFormData(parts);
+        r.body = std::move(form.body);
+        r.contentType = std::move(form.contentType);
+      }
       answer(res, core.handle(r));
       return;
     }

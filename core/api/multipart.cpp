@@ -79,4 +79,39 @@ std::optional<std::vector<FormPart>> parseFormData(std::string_view contentType,
   }
 }
 
+namespace {
+
+// A name inside the quotes of a header: quotes and backslashes escaped,
+// line breaks (which would end the header) left out.
+std::string quoted(std::string_view v) {
+  std::string out = "\"";
+  for (char c : v) {
+    if (c == '\r' || c == '\n') continue;
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+EncodedForm encodeFormData(const std::vector<FormPart>& parts) {
+  // A boundary that none of the values holds.
+  std::string boundary = "velmora-form-0";
+  for (unsigned n = 1;; ++n) {
+    bool clash = false;
+    for (const auto& p : parts) clash = clash || p.value.find(boundary) != std::string::npos;
+    if (!clash) break;
+    boundary = "velmora-form-" + std::to_string(n);
+  }
+  EncodedForm out{"multipart/form-data; boundary=" + boundary, ""};
+  for (const auto& p : parts) {
+    out.body += "--" + boundary + "\r\nContent-Disposition: form-data; name=" + quoted(p.name);
+    if (p.fileName) out.body += "; filename=" + quoted(*p.fileName);
+    out.body += "\r\n\r\n" + p.value + "\r\n";
+  }
+  out.body += "--" + boundary + "--\r\n";
+  return out;
+}
+
 }  // namespace velmora::api

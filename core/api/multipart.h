@@ -18,4 +18,12 @@ struct FormPart {
 // not form data or the body does not follow it.
 std::optional<std::vector<FormPart>> parseFormData(std::string_view contentType, std::string_view body);
 
+// The parts written as multipart/form-data again (for a server library that
+// hands over a form already taken apart): the body and its content type.
+struct EncodedForm {
+  std::string contentType;
+  std::string body;
+};
+EncodedForm encodeFormData(const std::vector<FormPart>& parts);
+
 }  // namespace velmora::api

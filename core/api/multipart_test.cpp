@@ -24,6 +24,18 @@ TEST(FormData, PartsWithFileNames) {
   EXPECT_EQ(quoted->size(), 2u);
 }
 
+TEST(FormData, WrittenAgainReadsTheSame) {
+  const std::vector<FormPart> parts{{"default_date", std::nullopt, "2025-12-01"},
+                                    {"file", "a \"b\"\r\n.csv", "x\r\n--velmora-form-0\r\ny"}};
+  const EncodedForm form = encodeFormData(parts);
+  auto back = parseFormData(form.contentType, form.body);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->size(), 2u);
+  EXPECT_EQ((*back)[0].value, "2025-12-01");
+  EXPECT_EQ((*back)[1].fileName, "a \"b\".csv");
+  EXPECT_EQ((*back)[1].value, parts[1].value);
+}
+
 TEST(FormData, WhatIsNotFormData) {
   EXPECT_FALSE(parseFormData("application/json", "{}"));
   EXPECT_FALSE(parseFormData("multipart/form-data", "--x\r\n"));
