@@ -57,6 +57,7 @@ test-e2e:
 test-desktop:
 	@if [ -x tools/desktop-smoke.sh ]; then tools/desktop-smoke.sh $(BUILD)/host/velmora; fi
 
+
 bench: build
 	$(BUILD)/bench/velmora_bench
 

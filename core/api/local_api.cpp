@@ -5,6 +5,8 @@
 #include "core/api/api_error.h"
 #include "core/api/router.h"
 #include "core/util/json_text.h"
+#include "core/api/multipart.h"
+#include "core/api/upload.h"
 
 namespace velmora::api {
 
@@ -64,7 +66,7 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
   auto match = matchRoute(table_, method, path);
   if (!match) throw notFound();
   const Route& route = *match->route;
-  if (route.kind == RouteKind::Upload && !deps_.spreadsheetReader)
+  if (route.takesFile() && !deps_.spreadsheetReader)
     throw apiError(501, "not_available", route.uploadWhat + " is not available on this computer yet.");
 
   // Who acts is decided once, before anything else is looked at: with logins
@@ -75,7 +77,15 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
   RequestParts parts;
   parts.params = std::move(match->params);
   parts.query = parseQuery(request.query);
-  parts.body = parseBody(request.body);
+  if (route.takesFile()) {
+    // Who may not import is told so before the file is looked at.
+    if (route.before) route.before(actor);
+    deps_.db.read([&](db::Sql& sql) { checkNeed(route.need, actor, sql); });
+    parts.body = readUploadedSheet(request, route.uploadMaxRows);
+  } else if (!isFormData(request.contentType)) {
+    // A form with a file (a photo to read) is taken apart by its route.
+    parts.body = parseBody(request.body);
+  }
   parts.request = &request;
   std::any input = route.handler.parse(parts);
 

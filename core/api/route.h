@@ -75,9 +75,14 @@ struct Route {
   Handler handler;
   int status = 200;                               // success status
   std::string uploadWhat;                         // for uploads: what file reading serves
+  std::size_t uploadMaxRows = 0;                  // rows of data read at most (and one more); 0: the reader's cap
   std::function<void(const Actor&)> before;       // for uploads: check before reading the file
   bool farmServerWrite = false;                   // sent to the Farm Server when linked
   Need need;                                      // checked before `run`; see need.h
+
+  // An upload route, or a read (POST) that is given a file to look at: the
+  // body is the file's first sheet, read on this PC (see upload.h).
+  bool takesFile() const { return kind == RouteKind::Upload || !uploadWhat.empty(); }
 };
 
 inline Route route(std::string method, std::string path, RouteKind kind, Handler handler) {

@@ -46,7 +46,7 @@ Core::Core(CoreOptions options)
     return a->get<std::string>();
   });
   if (db_) {
-    api::ApiDeps deps{*db_, *clock_, *ids_, *people_, nullptr, false};
+    api::ApiDeps deps{*db_, *clock_, *ids_, *people_, nullptr, true};
     deps.milkPhoto = milkPhoto_.get();
     api_ = std::make_unique<api::LocalApi>(routeTable(), deps);
     if (phase() == Phase::Ready) afterReady();

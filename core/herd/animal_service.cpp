@@ -134,6 +134,22 @@ void checkParentSex(std::string_view which, const json& sex) {
     throw api::invalidRequest(sire ? "The sire must be a male animal." : "The dam must be a female animal.");
 }
 
+std::optional<std::string> AnimalService::idOfTag(const std::string& farmId, const std::string& tag) {
+  auto found =
+      sql_.one("SELECT id FROM animals WHERE farm_id = ? AND tag_id = ? ORDER BY created_at, id LIMIT 1", {farmId, tag});
+  if (!found) return std::nullopt;
+  return (*found)["id"].get<std::string>();
+}
+
+json AnimalService::activeTags(const std::string& farmId) {
+  return sql_.all("SELECT id, tag_id FROM animals WHERE farm_id = ? AND status = 'active' ORDER BY tag_id, id", {farmId});
+}
+
+void AnimalService::setParents(const std::string& farmId, const std::string& animalId,
+                               const std::optional<std::string>& sireId, const std::optional<std::string>& damId) {
+  sql_.run("UPDATE animals SET sire_id = ?, dam_id = ? WHERE id = ? AND farm_id = ?", {sireId, damId, animalId, farmId});
+}
+
 void AnimalService::refuseDuplicateTag(const std::string& farmId, const std::string& tag, const std::string& exceptId) {
   if (sql_.one("SELECT id FROM animals WHERE farm_id = ? AND tag_id = ? AND id <> ? LIMIT 1", {farmId, tag, exceptId}))
     throw duplicateTag(tag);

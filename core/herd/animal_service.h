@@ -33,6 +33,14 @@ class AnimalService {
   // older weight.
   json weights(const std::string& farmId, const std::string& animalId);
 
+  // The animal of this farm with exactly this tag (the oldest when several).
+  std::optional<std::string> idOfTag(const std::string& farmId, const std::string& tag);
+  // Active animals of the farm, ordered by tag: `id` and `tag_id`.
+  json activeTags(const std::string& farmId);
+  // Sets both parents of an animal of this farm (none clears one).
+  void setParents(const std::string& farmId, const std::string& animalId, const std::optional<std::string>& sireId,
+                  const std::optional<std::string>& damId);
+
   // Writes; each answers the animal's id (or the weight's), a replay
   // answering the first one without writing.
   std::string add(const api::Actor& actor, const NewAnimal& in);

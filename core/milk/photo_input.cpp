@@ -2,7 +2,7 @@
 
 #include "core/api/api_error.h"
 #include "core/herd/animal_service.h"
-#include "core/milk/multipart.h"
+#include "core/api/multipart.h"
 #include "core/util/text.h"
 
 namespace velmora::milk {
@@ -35,17 +35,17 @@ std::vector<std::string> readableTags(const json& activeAnimals) {
 }
 
 Photo parsePhoto(const api::RequestParts& r) {
-  const auto form = r.request ? readForm(r.request->contentType, r.request->body) : std::nullopt;
-  const FormPart* image = nullptr;
+  const auto form = r.request ? api::parseFormData(r.request->contentType, r.request->body) : std::nullopt;
+  const api::FormPart* image = nullptr;
   if (form)
     for (const auto& p : *form)
-      if (p.name == "image" && p.filename) image = &p;
+      if (p.name == "image" && p.fileName) image = &p;
   if (!image) throw api::invalidRequest("Choose a photo first.");
   const std::string& type = image->contentType;
   if (type != "image/jpeg" && type != "image/png" && type != "image/webp" && type != "image/gif")
     throw api::invalidRequest("Use a JPG, PNG or WebP photo.");
-  if (image->bytes.size() > kMaxPhotoBytes) throw api::invalidRequest("The photo is too large (over 5 MB).");
-  return Photo{std::string(image->bytes), type, image->filename->empty() ? "register" : *image->filename};
+  if (image->value.size() > kMaxPhotoBytes) throw api::invalidRequest("The photo is too large (over 5 MB).");
+  return Photo{std::string(image->value), type, image->fileName->empty() ? "register" : *image->fileName};
 }
 
 json readPhoto(api::Context& c, const Photo& photo) {

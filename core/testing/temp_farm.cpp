@@ -37,6 +37,20 @@ Answer TestCore::call(const std::string& method, const std::string& url, const s
   return {r.status, parsed};
 }
 
+Answer TestCore::upload(const std::string& url, const std::string& fileName, const std::string& bytes,
+                        const std::vector<std::pair<std::string, std::string>>& fields) {
+  const std::string boundary = "----velmora-test-boundary";
+  std::string body;
+  for (const auto& [name, value] : fields)
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+  body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + fileName +
+          "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + bytes + "\r\n--" + boundary + "--\r\n";
+  api::Request r = api::requestFromUrl("POST", url, body);
+  r.contentType = "multipart/form-data; boundary=" + boundary;
+  api::Response answer = core_->handle(r);
+  return {answer.status, json::parse(answer.body, nullptr, false)};
+}
+
 Answer TestCore::createFarm() { return call("POST", "/api/app/farm", json{{"name", "Green Acres"}, {"country", "PK"}}); }
 
 }  // namespace velmora::testing

@@ -41,6 +41,10 @@ class TestCore {
   explicit TestCore(const std::string& dataDir);
   Answer call(const std::string& method, const std::string& url, const std::string& body = "");
   Answer call(const std::string& method, const std::string& url, const json& body) { return call(method, url, body.dump()); }
+  // POSTs a form with the file `bytes` named `fileName` in its field `file`,
+  // and the text `fields`, as a page sends a chosen file.
+  Answer upload(const std::string& url, const std::string& fileName, const std::string& bytes,
+                const std::vector<std::pair<std::string, std::string>>& fields = {});
   // Creates a farm named "Green Acres" in Pakistan and returns its answer.
   Answer createFarm();
   Core& core() { return *core_; }

@@ -11,6 +11,8 @@ export class ApiError extends Error {
     // False when the text is ours (no answer, or an answer without a
     // message); screens then show their own fallback sentence instead.
     readonly fromServer: boolean,
+    // The refusal's whole answer, for routes that add fields of their own.
+    readonly body: unknown = null,
   ) {
     super(message);
   }
@@ -25,8 +27,8 @@ export const activity = { running: 0, lastEndedAt: 0 };
 function refusalFrom(status: number, body: unknown): ApiError {
   const b = body && typeof body === 'object' ? (body as Record<string, unknown>) : {};
   const code = typeof b.code === 'string' ? b.code : null;
-  if (typeof b.error === 'string' && b.error.trim() !== '') return new ApiError(b.error, status, code, true);
-  return new ApiError(`Velmora refused the request (${status}).`, status, code, false);
+  if (typeof b.error === 'string' && b.error.trim() !== '') return new ApiError(b.error, status, code, true, body);
+  return new ApiError(`Velmora refused the request (${status}).`, status, code, false, body);
 }
 
 async function readJson(res: Response): Promise<unknown> {
@@ -58,8 +60,8 @@ export function postBytes<T>(path: string, bytes: Blob, contentType: string): Pr
   });
 }
 
-// A form with a file (a photo to read), answered with JSON. The browser
-// writes the multipart body and its boundary.
+// A form with a file (a photo to read, a spreadsheet to import), answered
+// with JSON. The browser writes the multipart body and its boundary.
 export function postForm<T>(path: string, form: FormData): Promise<T> {
   return send<T>(path, { method: 'POST', headers: { Accept: 'application/json' }, credentials: 'same-origin', body: form });
 }

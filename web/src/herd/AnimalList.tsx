@@ -5,6 +5,7 @@ import { hrefOf, navigate } from '../shell/router';
 import { managesHerd } from './access';
 import { AddAnimalDialog, EditAnimalDialog } from './AnimalForms';
 import { DeleteAnimalDialog } from './DeleteAnimal';
+import { ImportAnimalsDialog } from './ImportAnimals';
 import type { Animal } from './herdApi';
 import { Pager, pageOf } from './Pager';
 import { filterAnimals } from './rules';
@@ -14,7 +15,7 @@ import './herd.css';
 
 export const animalPath = (id: string, exit?: string) => `/animals/${encodeURIComponent(id)}${exit ? `?exit=${exit}` : ''}`;
 
-type Open = { kind: 'none' } | { kind: 'add' } | { kind: 'edit'; animal: Animal } | { kind: 'delete'; animal: Animal };
+type Open = { kind: 'none' } | { kind: 'add' } | { kind: 'import' } | { kind: 'edit'; animal: Animal } | { kind: 'delete'; animal: Animal };
 
 export function Badges({ animal }: { animal: Animal }) {
   return (
@@ -74,7 +75,10 @@ export function AnimalList() {
     reload();
   };
   const addButton = canManage && (
-    <button type="button" class="primary" onClick={() => setOpen({ kind: 'add' })}>{t('animals.add')}</button>
+    <>
+      <button type="button" onClick={() => setOpen({ kind: 'import' })}>{t('imports.animals.title')}</button>
+      <button type="button" class="primary" onClick={() => setOpen({ kind: 'add' })}>{t('animals.add')}</button>
+    </>
   );
   return (
     <div class="page herd">
@@ -107,6 +111,7 @@ export function AnimalList() {
           <Pager page={current.page} pages={current.pages} total={shown.length} onPage={setPage} />
         </>
       )}
+      {open.kind === 'import' && <ImportAnimalsDialog onClose={close} onImported={reload} />}
       {open.kind === 'add' && <AddAnimalDialog onClose={close} onAdded={(tag) => done(t('animals.form.added', { tag }))} />}
       {open.kind === 'edit' && (
         <EditAnimalDialog animal={open.animal} onClose={close} onSaved={(tag) => done(t('animals.form.saved', { tag }))}
