@@ -9,6 +9,7 @@ import { Card, Loading, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { weekdayDate } from './format';
 import { LastSevenDays } from './LastSevenDays';
+import { MilkImportCard } from './MilkImport';
 import { MilkToday } from './MilkToday';
 import { PhotoRead } from './PhotoRead';
 import { RecordMilk } from './RecordMilk';
@@ -53,8 +54,7 @@ export function Milk() {
         {recordsMilk.value && (
           <PhotoRead animals={animals} records={data.day} day={day} session={session} today={today} onSaved={reload} />
         )}
-        {/* Import from Excel or CSV file: the milk file import card (MilkImportCard,
-            props { defaultDate: day, onSaved: reload }) goes here. */}
+        {recordsMilk.value && <MilkImportCard defaultDate={day} onSaved={reload} />}
       </div>
       <RegisterSheet animals={animals} />
     </div>
