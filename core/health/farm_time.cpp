@@ -1,12 +1,12 @@
 #include "core/health/farm_time.h"
 
 #include <date/date.h>
+#include <date/tz.h>
 
 #include <cmath>
 #include <cstdio>
 #include <regex>
 
-#include "core/util/tz.h"
 
 namespace velmora::health {
 
@@ -30,7 +30,25 @@ std::string utcTime(Millis t) {
 
 }  // namespace
 
-int FarmTime::offsetMinutes(Millis t) const { return utcOffsetMinutes(zone_, t).value_or(0); }
+FarmTime::FarmTime(std::string zone) : zone_(std::move(zone)) {
+  if (zone_.empty()) return;
+  try {
+    tz_ = date::locate_zone(zone_);
+  } catch (const std::exception&) {
+    tz_ = nullptr;
+  }
+}
+
+int FarmTime::offsetMinutes(Millis t) const {
+  if (!tz_) return 0;
+  if (t >= from_ && t < until_) return offset_;
+  using ms = std::chrono::milliseconds;
+  const auto info = static_cast<const date::time_zone*>(tz_)->get_info(date::sys_time<ms>{ms{t}});
+  from_ = std::chrono::duration_cast<ms>(info.begin.time_since_epoch()).count();
+  until_ = std::chrono::duration_cast<ms>(info.end.time_since_epoch()).count();
+  offset_ = static_cast<int>(info.offset.count() / 60);
+  return offset_;
+}
 
 Millis FarmTime::startOf(const std::string& date) const { return at(date, 0, 0); }
 

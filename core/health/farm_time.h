@@ -13,7 +13,7 @@ inline constexpr Millis kDayMs = 86400000;
 
 class FarmTime {
  public:
-  explicit FarmTime(std::string zone) : zone_(std::move(zone)) {}
+  explicit FarmTime(std::string zone);
   const std::string& zone() const { return zone_; }
 
   // The date D at 00:00 UTC, less the zone's offset at that instant.
@@ -31,6 +31,11 @@ class FarmTime {
  private:
   int offsetMinutes(Millis t) const;
   std::string zone_;
+  const void* tz_ = nullptr;  // the zone of the time-zone database; none reads as UTC
+  // The offset holds between two changes of the zone's clock: the last
+  // stretch asked about is kept, as a farm's dates cluster.
+  mutable Millis from_ = 1, until_ = 0;
+  mutable int offset_ = 0;
 };
 
 // "HH:MM" (or "H:MM") on a 24-hour clock; none for anything else.

@@ -47,9 +47,9 @@ const ProductDays* matchProduct(const std::vector<ProductDays>& library, const s
   const std::string wanted = toLower(trim(name));
   if (wanted.empty()) return nullptr;
   for (const auto& p : library)
-    if (toLower(p.name).find(wanted) != std::string::npos) return &p;
+    if (p.lowerName().find(wanted) != std::string::npos) return &p;
   for (const auto& p : library) {
-    const std::string own = toLower(p.name);
+    const std::string& own = p.lowerName();
     if (!own.empty() && wanted.find(own) != std::string::npos) return &p;
   }
   return nullptr;

@@ -13,6 +13,7 @@
 
 #include "core/db/sql.h"
 #include "core/health/farm_time.h"
+#include "core/util/ids.h"
 #include "core/util/json.h"
 
 namespace velmora::health {
@@ -20,6 +21,12 @@ namespace velmora::health {
 struct ProductDays {
   std::string name;
   std::optional<double> milkDays, meatDays;
+  // The name in lower case, made once: every treatment looks it up.
+  const std::string& lowerName() const {
+    if (lowerCache.size() != name.size()) lowerCache = toLower(name);
+    return lowerCache;
+  }
+  mutable std::string lowerCache = {};
 };
 
 struct TreatmentFacts {
