@@ -4,6 +4,7 @@
 #include "core/api/permissions.h"
 #include "core/farm/farm_service.h"
 #include "core/finance/milk_sold.h"
+#include "core/health/withdrawal.h"
 #include "core/milk/milk_rules.h"
 #include "core/milk/milk_service.h"
 #include "core/milk/withdrawal_milk.h"
@@ -34,7 +35,8 @@ json MilkBalance::balance(const std::string& farmId, const std::string& day) {
   const long long calves = use ? hundredths((*use)["calves_l"]) : 0;
   const long long home = use ? hundredths((*use)["home_l"]) : 0;
   const long long discarded = use ? hundredths((*use)["discarded_l"]) : 0;
-  const WithdrawnMilk withdrawn = withdrawnMilk(sql_, farmId, day, kSlotWinner);
+  const WithdrawnMilk withdrawn =
+      withdrawnMilk(sql_, farmId, day, kSlotWinner, health::WithdrawalService(sql_, farmId).milkWithheldOn(day));
   const Shrink shrink = shrinkOf(produced, sold, calves + home + discarded);
   return json{{"day", day},
               {"ready", true},

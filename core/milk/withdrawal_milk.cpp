@@ -6,19 +6,20 @@
 
 namespace velmora::milk {
 
-WithdrawnMilk withdrawnMilk(db::Sql& sql, const std::string& farmId, const std::string& day, const char* slotWinner) {
+WithdrawnMilk withdrawnMilk(db::Sql& sql, const std::string& farmId, const std::string& day, const char* slotWinner,
+                            const std::set<std::string>& withheld) {
   WithdrawnMilk out;
+  if (withheld.empty()) return out;
   std::unordered_set<std::string> animals;
   const json rows = sql.all(
       std::string("SELECT r.animal_id, r.volume_liters FROM milk_records r WHERE r.farm_id = ? AND r.date = ? AND ") +
-          slotWinner +
-          " AND EXISTS (SELECT 1 FROM health_events h WHERE h.animal_id = r.animal_id AND h.farm_id = r.farm_id "
-          "AND h.withdrawal_end_date IS NOT NULL AND h.withdrawal_end_date <> '' AND h.date <= ? "
-          "AND h.withdrawal_end_date >= ?)",
-      {farmId, day, day, day});
+          slotWinner,
+      {farmId, day});
   for (const json& r : rows) {
+    const std::string animal = r["animal_id"].is_string() ? r["animal_id"].get<std::string>() : "";
+    if (!withheld.count(animal)) continue;
     out.hundredths += hundredths(r["volume_liters"]);
-    animals.insert(r["animal_id"].get<std::string>());
+    animals.insert(animal);
   }
   out.animals = static_cast<int>(animals.size());
   return out;

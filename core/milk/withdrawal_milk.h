@@ -1,7 +1,8 @@
 #pragma once
 // Milk of animals under a treatment's milk withdrawal on a day: what the
-// day balance offers as thrown away. Health records own `health_events`;
-// this read moves behind their service once it exists.
+// day balance offers as thrown away. Which animals are withheld is the
+// health records' to say; the litres are the milk book's.
+#include <set>
 #include <string>
 
 #include "core/db/sql.h"
@@ -13,9 +14,9 @@ struct WithdrawnMilk {
   int animals = 0;           // distinct animals
 };
 
-// Animals with a health event whose withdrawal runs over `day` (event date
-// on or before it, withdrawal end on or after it). `slotWinner` is the
-// condition that keeps one record per slot, over the alias `r`.
-WithdrawnMilk withdrawnMilk(db::Sql& sql, const std::string& farmId, const std::string& day, const char* slotWinner);
+// The day's milk of the `withheld` animals. `slotWinner` is the condition
+// that keeps one record per slot, over the alias `r`.
+WithdrawnMilk withdrawnMilk(db::Sql& sql, const std::string& farmId, const std::string& day, const char* slotWinner,
+                            const std::set<std::string>& withheld);
 
 }  // namespace velmora::milk
