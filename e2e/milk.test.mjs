@@ -76,3 +76,22 @@ test('Milk: record the morning milk of three cows, change one, see the week and 
   await card.getByText('29.8 L').waitFor();
   await card.getByText('3 animals milked').waitFor();
 });
+
+test('Milk: a cow under a treatment\'s withdrawal is offered as thrown away', async () => {
+  const { page } = app;
+  const day = (await app.server.api('GET', '/api/milk/balance')).body.day;
+  const end = new Date(Date.parse(`${day}T00:00:00Z`) + 3 * 86400000).toISOString().slice(0, 10);
+  const treated = await app.server.api('POST', '/api/health-record', {
+    category: 'treatment', animal_tag: 'C003', event_type: 'mastitis', date: day, withdrawal_end_date: end,
+  });
+  assert.equal(treated.status, 200, JSON.stringify(treated.body));
+
+  await page.goto(new URL('#/milk', app.server.url).href);
+  const balance = page.locator('section.milk-balance');
+  const offer = balance.getByRole('button', { name: /came from 1 animal under treatment/ });
+  await offer.waitFor();
+  await offer.click();
+  assert.equal(await balance.getByLabel('Thrown away').inputValue(), '8.3');
+  const stored = await app.server.api('GET', '/api/milk/balance');
+  assert.deepEqual(stored.body.suggestedDiscard, { litres: 8.25, animals: 1 });
+});
