@@ -83,7 +83,7 @@ namespace {
 
 // A name inside the quotes of a header: quotes and backslashes escaped,
 // line breaks (which would end the header) left out.
-std::string quoted(std::string_view v) {
+std::string headerQuoted(std::string_view v) {
   std::string out = "\"";
   for (char c : v) {
     if (c == '\r' || c == '\n') continue;
@@ -106,8 +106,8 @@ EncodedForm encodeFormData(const std::vector<FormPart>& parts) {
   }
   EncodedForm out{"multipart/form-data; boundary=" + boundary, ""};
   for (const auto& p : parts) {
-    out.body += "--" + boundary + "\r\nContent-Disposition: form-data; name=" + quoted(p.name);
-    if (p.fileName) out.body += "; filename=" + quoted(*p.fileName);
+    out.body += "--" + boundary + "\r\nContent-Disposition: form-data; name=" + headerQuoted(p.name);
+    if (p.fileName) out.body += "; filename=" + headerQuoted(*p.fileName);
     out.body += "\r\n\r\n" + p.value + "\r\n";
   }
   out.body += "--" + boundary + "--\r\n";
