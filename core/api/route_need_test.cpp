@@ -259,5 +259,26 @@ TEST(RouteNeeds, CheckedBeforeTheHandlerRuns) {
   EXPECT_FALSE(ran);
 }
 
+// An import is refused before its file is looked at: 501 on a computer
+// without a spreadsheet reader, and the need (herd manage) before reading,
+// so someone who may not import learns that rather than what is wrong
+// with the file.
+TEST(RouteNeeds, UploadsRefuseBeforeTheFileIsRead) {
+  TestFarm f;
+  FixedActor worker(actorFor("worker", f.farm.farmId));
+  const std::string junk = "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"x.xlsx\"\r\n\r\nPK junk\r\n--b--\r\n";
+  auto upload = [&](bool reader) {
+    LocalApi api(velmora::routeTable(), ApiDeps{*f.db, f.clock, f.ids, worker, nullptr, reader});
+    Request r = requestFromUrl("POST", "/api/animals/import", junk);
+    r.contentType = "multipart/form-data; boundary=b";
+    Response answer = api.serve(r);
+    return std::pair{answer.status, json::parse(answer.body)};
+  };
+  EXPECT_EQ(upload(false), std::pair(501, json{{"error", "Importing animals from a file is not available on this computer yet."},
+                                               {"code", "not_available"}}));
+  EXPECT_EQ(upload(true), std::pair(403, json{{"error", "Only someone who manages the herd can import animals."},
+                                              {"code", "forbidden"}}));
+}
+
 }  // namespace
 }  // namespace velmora::api

@@ -8,10 +8,11 @@
 namespace velmora::api {
 
 json readUploadedSheet(const Request& request, std::size_t maxRows) {
-  auto form = parseFormData(request.contentType, request.body);
-  const FormPart* file = nullptr;
+  const auto form = parseFormData(request.contentType, request.body);
+  if (!form) throw apiErrorNoCode(400, "No file provided");
+  const FormPart* file = nullptr;  // points into `form`, which outlives it
   json body = json::object();
-  for (const FormPart& p : form ? *form : std::vector<FormPart>{}) {
+  for (const FormPart& p : *form) {
     if (p.name == "file" && p.fileName && !file) file = &p;
     else if (!p.fileName && p.name != "rows" && p.name != "more_rows" && p.name != "file_name") body[p.name] = p.value;
   }

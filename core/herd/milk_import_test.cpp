@@ -90,11 +90,13 @@ TEST(MilkFileCheck, RouteChecksAgainstActiveAnimalsOnly) {
     EXPECT_EQ(a.body["records"][1]["date"], "2025-12-10");
     EXPECT_EQ(a.body["errors"], json::array({"Row 3: animal \"C002\" is not on your farm"}));
   }
-  // The sample file's animals are not on this farm.
+  // The sample file: C001 is here but its day is still to come (the test's
+  // clock stands in 2025); C002 has died and C003 is on no farm.
   auto sample = f.t.upload("/api/milk/import/check", "milk_records_sample.csv", sourceFile("web/public/samples/milk_records_sample.csv"));
   EXPECT_EQ(sample.status, 200);
   EXPECT_EQ(sample.body["records"].size(), 0u);
-  EXPECT_EQ(sample.body["errors"][0], "Row 2: animal \"C001\" is not on your farm");
+  EXPECT_EQ(sample.body["errors"], json::array({"Row 2: the date is in the future", "Row 3: animal \"C002\" is not on your farm",
+                                               "Row 4: animal \"C003\" is not on your farm"}));
 
   EXPECT_EQ(f.t.upload("/api/milk/import/check", "milk.csv", csv, {{"default_date", "13/12/2025"}}).status, 400);
 }

@@ -18,7 +18,7 @@ std::optional<std::string> realDate(int y, int m, int d) {
   static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   if (d > days[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
-  char out[11];
+  char out[32];
   std::snprintf(out, sizeof out, "%04d-%02d-%02d", y, m, d);
   return out;
 }

@@ -40,7 +40,7 @@ std::string serialToDate(double serial) {
   const date::year_month_day ymd{day};
   const int y = static_cast<int>(ymd.year());
   if (y < 1900 || y > 9999) return "";
-  char out[11];
+  char out[32];
   std::snprintf(out, sizeof out, "%04d-%02u-%02u", y, static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
   return out;
 }

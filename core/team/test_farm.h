@@ -41,7 +41,7 @@ class TestFarm {
     db = std::make_unique<db::Database>((dir / "velmora.db").string());
     db->write([&](db::Sql& sql) { farm = farm::FarmService(sql, clock, ids).create({"Green Acres", "PK", std::nullopt}); });
     people = std::make_unique<People>(clock, ids);
-    api = std::make_unique<api::LocalApi>(routeTable(), api::ApiDeps{*db, clock, ids, *people, nullptr, false});
+    api = std::make_unique<api::LocalApi>(routeTable(), api::ApiDeps{*db, clock, ids, *people, nullptr, true});
   }
   ~TestFarm() {
     api.reset();
