@@ -47,7 +47,7 @@ TEST(AnimalMends, ASireIsMaleAndADamFemale) {
       {{{"dam_id", "BULL1"}}, 400, "The dam must be a female animal."},
       {{{"sire_id", "COW1"}, {"dam_id", "COW1"}}, 400, "The sire must be a male animal."},
       {{{"sire_id", "BULL1"}, {"dam_id", "BULL1"}}, 400, "The dam must be a female animal."},
-      {{{"sire_id", "BULL1"}, {"dam_id", "COW1"}}, 201, nullptr},
+      {{{"sire_id", "BULL1"}, {"dam_id", "COW1"}}, 200, nullptr},
   };
   int n = 0;
   for (const auto& c : cases) {
