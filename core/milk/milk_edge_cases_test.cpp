@@ -171,8 +171,9 @@ TEST(MilkEdgeCases, Table) {
     for (const Step& s : c.steps) {
       auto a = s.body.is_null() ? f.t.call(s.method, s.url) : f.t.call(s.method, s.url, s.body);
       ASSERT_EQ(a.status, s.status) << s.method << " " << s.url << " " << a.body.dump();
-      if (s.expect.is_object())
+      if (s.expect.is_object()) {
         for (auto& [key, want] : s.expect.items()) EXPECT_EQ(a.body[key], want) << key << " in " << a.body.dump();
+      }
     }
     EXPECT_EQ(f.all(c.query), c.stored);
   }

@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <regex>
+#include <thread>
 
 #include "core/api/api_error.h"
 #include "core/milk/milk_rows.h"
@@ -96,23 +97,25 @@ json HttpPhotoReader::read(const Photo& photo, const std::vector<std::string>& t
   if (!target) throw needsInternet();
 
   const auto client = std::make_shared<httplib::Client>(target->first);
-  const auto limitSeconds = std::chrono::duration_cast<std::chrono::seconds>(limit_).count() + 1;
-  client->set_connection_timeout(limitSeconds);
-  client->set_read_timeout(limitSeconds);
-  client->set_write_timeout(limitSeconds);
+  client->set_connection_timeout(limit_);
+  client->set_read_timeout(limit_);
+  client->set_write_timeout(limit_);
   const httplib::MultipartFormDataItems items{
       {"image", photo.bytes, photo.name.empty() ? "register" : photo.name, photo.type},
       {"tags", json(tags).dump(), "", ""},
   };
-  // The call runs beside this request and is abandoned at the limit: a
-  // service that trickles its answer cannot hold the request for longer.
-  auto call = std::async(std::launch::async, [client, path = target->second, items] {
+  // The call runs on its own thread and is abandoned at the limit: the
+  // request answers then, and the thread ends by itself once its socket
+  // is shut or times out.
+  using Answer = std::optional<std::pair<int, std::string>>;
+  auto promise = std::make_shared<std::promise<Answer>>();
+  auto call = promise->get_future();
+  std::thread([client, promise, path = target->second, items] {
     auto res = client->Post(path, items);
-    return res ? std::optional(std::pair{res->status, res->body}) : std::nullopt;
-  });
+    promise->set_value(res ? Answer(std::pair{res->status, res->body}) : std::nullopt);
+  }).detach();
   if (call.wait_for(limit_) != std::future_status::ready) {
     client->stop();
-    call.wait();
     throw needsInternet();
   }
   const auto answer = call.get();
