@@ -3,6 +3,7 @@
 #include "core/api/api_error.h"
 #include "core/farm/countries.h"
 #include "core/util/text.h"
+#include "core/util/tz.h"
 
 namespace velmora::farm {
 
@@ -69,6 +70,17 @@ json FarmService::details(const std::string& farmId) {
   return json{{"name", (*row)["name"].is_string() ? (*row)["name"] : json("")},
               {"timezone", (*row)["timezone"]},
               {"country", (*row)["country_code"]}};
+}
+
+std::string FarmService::today(const std::string& farmId) {
+  auto row = sql_.one("SELECT timezone FROM farms WHERE id = ?", {farmId});
+  const std::string zone = row && (*row)["timezone"].is_string() ? (*row)["timezone"].get<std::string>() : "";
+  return farmDate(zone, clock_.nowMillis());
+}
+
+std::string FarmService::name(const std::string& farmId) {
+  auto row = sql_.one("SELECT name FROM farms WHERE id = ?", {farmId});
+  return row && (*row)["name"].is_string() ? (*row)["name"].get<std::string>() : "";
 }
 
 void FarmService::updateDetails(const std::string& farmId, const json& c) {

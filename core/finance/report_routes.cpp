@@ -7,6 +7,7 @@
 #include "core/finance/books_routes.h"
 #include "core/finance/reports.h"
 #include "core/finance/route_input.h"
+#include "core/util/record_fields.h"
 
 namespace velmora::finance {
 
@@ -23,9 +24,8 @@ struct ReportIn {
 
 // A date of another form is treated as not given.
 std::optional<std::string> dateParam(const RequestParts& r, const char* name) {
-  static const std::regex re("^\\d{4}-\\d{2}-\\d{2}$");
   auto v = r.queryValue(name);
-  if (!v || !std::regex_match(*v, re)) return std::nullopt;
+  if (!v || !fields::isRecordDate(*v)) return std::nullopt;
   return v;
 }
 
@@ -75,11 +75,7 @@ json runReport(Context& c, const ReportIn& in) {
   return out;
 }
 
-std::string parseAnimalId(const RequestParts& r) {
-  auto it = r.params.find("id");
-  if (it == r.params.end() || !isUuid(it->second)) throw api::invalidRequest("Invalid animal");
-  return it->second;
-}
+std::string parseAnimalId(const RequestParts& r) { return pathId(r, "Invalid animal"); }
 
 json animalMoney(Context& c, const std::string& id) {
   ReportReads reads(c.repos.sql, c.actor.farmId);
