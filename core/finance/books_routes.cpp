@@ -1,9 +1,9 @@
 #include "core/finance/books_routes.h"
-#include "core/finance/account_codes.h"
 
 #include <initializer_list>
 
 #include "core/api/api_error.h"
+#include "core/finance/account_codes.h"
 #include "core/finance/ledger.h"
 #include "core/finance/money.h"
 #include "core/finance/period.h"

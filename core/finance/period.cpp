@@ -1,9 +1,9 @@
 #include "core/finance/period.h"
-#include "core/finance/account_codes.h"
 
 #include <cstdio>
 
 #include "core/api/api_error.h"
+#include "core/finance/account_codes.h"
 #include "core/finance/money.h"
 #include "core/finance/paise_sql.h"
 

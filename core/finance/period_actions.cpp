@@ -1,11 +1,11 @@
 #include "core/finance/period_actions.h"
-#include "core/finance/account_codes.h"
-#include "core/finance/paise_sql.h"
 
 #include <cmath>
 
 #include "core/api/api_error.h"
+#include "core/finance/account_codes.h"
 #include "core/finance/money.h"
+#include "core/finance/paise_sql.h"
 
 namespace velmora::finance {
 

@@ -1,8 +1,8 @@
 #include "core/finance/postings.h"
-#include "core/finance/account_codes.h"
-#include "core/finance/paise_sql.h"
 
 #include "core/api/api_error.h"
+#include "core/finance/account_codes.h"
+#include "core/finance/paise_sql.h"
 #include "core/finance/period_actions.h"
 
 namespace velmora::finance {

@@ -1,9 +1,9 @@
 #include "core/finance/record_postings.h"
-#include "core/finance/account_codes.h"
 
 #include <map>
 
 #include "core/api/api_error.h"
+#include "core/finance/account_codes.h"
 #include "core/finance/money.h"
 #include "core/finance/period_actions.h"
 #include "core/finance/postings.h"

@@ -1,10 +1,11 @@
 #include "core/finance/reports.h"
-#include "core/finance/account_codes.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+#include "core/finance/account_codes.h"
 
 namespace velmora::finance {
 

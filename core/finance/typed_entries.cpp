@@ -1,10 +1,10 @@
 #include "core/finance/typed_entries.h"
-#include "core/finance/account_codes.h"
 
 #include <map>
 #include <vector>
 
 #include "core/api/api_error.h"
+#include "core/finance/account_codes.h"
 #include "core/finance/money.h"
 #include "core/finance/postings.h"
 #include "core/finance/route_input.h"
