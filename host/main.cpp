@@ -12,7 +12,7 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: velmora [serve [--port N] [--data DIR]] [--data DIR]\n          velmora backup [--data DIR]\n          velmora restore FILE [--data DIR]\n          velmora demo --data DIR [--animals N]\n";
+  std::cerr << "usage: velmora [serve [--port N] [--data DIR]] [--data DIR]\n          velmora backup [--data DIR]\n          velmora restore FILE [--data DIR]\n          velmora demo --data DIR [--animals N | --large]\n";
   return 2;
 }
 
@@ -34,18 +34,24 @@ bool parseCommon(int argc, char** argv, int start, std::string& dataDir, int* po
 // PC's own data folder by default.
 int demoCommand(int argc, char** argv) {
   std::string dataDir;
-  long animals = 120;
+  velmora::demo::DemoOptions options;
+  bool large = false, counted = false;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--data" && i + 1 < argc) dataDir = argv[++i];
+    else if (a == "--large") large = true;
     else if (a == "--animals" && i + 1 < argc) {
       char* end = nullptr;
-      animals = std::strtol(argv[++i], &end, 10);
+      const long animals = std::strtol(argv[++i], &end, 10);
       if (!end || *end || animals < 1 || animals > 100000) return usage();
+      options.animals = static_cast<int>(animals);
+      counted = true;
     } else return usage();
   }
-  if (dataDir.empty()) return usage();
-  return velmora::host::runDemoCommand(dataDir, static_cast<int>(animals), std::cout, std::cerr);
+  if (dataDir.empty() || (large && counted)) return usage();
+  if (large) options = velmora::demo::largeFarm();
+  options.milkDays = 90;  // three months of the milk book to explore
+  return velmora::host::runDemoCommand(dataDir, options, std::cout, std::cerr);
 }
 
 }  // namespace

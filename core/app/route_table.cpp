@@ -1,5 +1,6 @@
 #include "core/app/route_table.h"
 
+#include "core/app/undo_owners.h"
 #include "core/farm/farm_routes.h"
 #include "core/finance/books_routes.h"
 #include "core/finance/parties_routes.h"
@@ -22,7 +23,7 @@ const std::vector<api::Route>& routeTable() {
     add(finance::reportRoutes());
     add(finance::partiesRoutes());
     add(finance::entryRoutes());
-    add(finance::booksRoutes());
+    add(finance::booksRoutes(undoOwners()));
     add(finance::animalMoneyRoutes());
     // Health rows 30 and 32-37, and the withdrawal read.
     add(health::healthRoutes());

@@ -47,11 +47,17 @@ void fillEveryTable(db::Database& database) {
   });
 }
 
+// The declared columns of every table a backup holds; what a file keeps
+// beside them is worked out again on restore.
 json everything(db::Database& database) {
   json out = json::object();
   database.read([&](db::Sql& sql) {
-    for (const auto& t : db::farmTables())
-      if (!isLeftOut(t.name)) out[t.name] = sql.all("SELECT * FROM \"" + t.name + "\" ORDER BY id");
+    for (const auto& t : db::farmTables()) {
+      if (isLeftOut(t.name)) continue;
+      std::string names;
+      for (const auto& c : db::fullColumnList(t)) names += (names.empty() ? "\"" : ", \"") + c + "\"";
+      out[t.name] = sql.all("SELECT " + names + " FROM \"" + t.name + "\" ORDER BY id");
+    }
   });
   return out;
 }
@@ -86,6 +92,33 @@ TEST(Backup, RoundTripKeepsEveryTableRowAndValue) {
   EXPECT_EQ(restored.total, rows);
   EXPECT_EQ(restored.farm.name, "Green Acres");
   EXPECT_EQ(everything(*to.core.core().database()), before);
+}
+
+TEST(Backup, RestoredLedgerLinesCarryTheirDayKindAndPaiseAgain) {
+  Farm from;
+  ASSERT_EQ(from.core.createFarm().status, 200);
+  const json entries[] = {
+      {{"action", "money_in"}, {"key", "10000000-0000-4000-8000-000000000001"}, {"date", "2025-11-30"},
+       {"amount", 1500.29}, {"into", "cash"}, {"reason", "manure"}},
+      {{"action", "money_out"}, {"key", "10000000-0000-4000-8000-000000000002"}, {"date", "2025-12-01"},
+       {"amount", 300.07}, {"paid", "bank"}, {"reason", "diesel"}},
+  };
+  for (const auto& e : entries) ASSERT_EQ(from.core.call("POST", "/api/finance/entries", e).status, 200);
+  auto lines = [](db::Database& d) {
+    json out;
+    d.read([&](db::Sql& sql) {
+      out = sql.all("SELECT id, entry_date, entry_kind, debit_p, credit_p FROM fin_lines ORDER BY id");
+    });
+    return out;
+  };
+  const json written = lines(*from.core.core().database());
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(written[0]["entry_date"], "2025-11-30");
+  const MadeBackup made = from.service.make();
+
+  Farm to;
+  to.service.restoreBytes(from.files.backupRead(made.name));
+  EXPECT_EQ(lines(*to.core.core().database()), written) << "the restore works them out as the ledger wrote them";
 }
 
 TEST(Backup, FileIsTheDocumentInDeclaredOrder) {

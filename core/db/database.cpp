@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/db/schema.h"
+#include "core/db/schema_local.h"
 #include "core/util/ids.h"
 
 namespace velmora::db {
@@ -66,22 +67,43 @@ void applyInsertOnly(Connection& c, const TableDecl& t) {
          " BEGIN INSERT INTO " + ident(queue) + " (" + names + ") VALUES (" + newValues + "); END");
 }
 
+void addColumns(Connection& c, const std::string& table, const std::vector<Column>& cols) {
+  auto have = c.all("SELECT name FROM pragma_table_info(?)", {table});
+  std::set<std::string> present;
+  for (const auto& r : have) present.insert(r["name"].get<std::string>());
+  for (const auto& col : cols)
+    if (!present.count(col.name))
+      c.exec("ALTER TABLE " + ident(table) + " ADD COLUMN " + ident(col.name) + " " + typeName(col.type));
+}
+
+void addIndexes(Connection& c, const std::string& table, const std::vector<Index>& indexes) {
+  for (const auto& idx : indexes) {
+    std::string list;
+    for (const auto& col : idx.columns) list += (list.empty() ? "" : ", ") + ident(col) + " ASC";
+    c.exec("CREATE INDEX IF NOT EXISTS " + ident(sqliteIndexName(table, idx.name)) + " ON " + ident(table) + " (" +
+           list + ")");
+  }
+}
+
 void applyTable(Connection& c, const TableDecl& t) {
   std::string cols = "id TEXT PRIMARY KEY";
   for (const auto& col : t.columns) cols += ", " + ident(col.name) + " " + typeName(col.type);
   c.exec("CREATE TABLE IF NOT EXISTS " + ident(t.name) + " (" + cols + ")");
-  auto have = c.all("SELECT name FROM pragma_table_info(?)", {t.name});
-  std::set<std::string> present;
-  for (const auto& r : have) present.insert(r["name"].get<std::string>());
-  for (const auto& col : t.columns)
-    if (!present.count(col.name))
-      c.exec("ALTER TABLE " + ident(t.name) + " ADD COLUMN " + ident(col.name) + " " + typeName(col.type));
-  for (const auto& idx : t.indexes) {
-    std::string list;
-    for (const auto& col : idx.columns) list += (list.empty() ? "" : ", ") + ident(col) + " ASC";
-    c.exec("CREATE INDEX IF NOT EXISTS " + ident(sqliteIndexName(t.name, idx.name)) + " ON " + ident(t.name) + " (" +
-           list + ")");
+  addColumns(c, t.name, t.columns);
+  addIndexes(c, t.name, t.indexes);
+}
+
+// Local columns come after every declared table, so their fill may read
+// any of them; the partial index keeps the check on each open cheap.
+void applyLocal(Connection& c) {
+  for (const auto& l : localColumns()) {
+    addColumns(c, l.table, l.columns);
+    addIndexes(c, l.table, l.indexes);
+    c.exec("CREATE INDEX IF NOT EXISTS " + ident(unfilledIndexName(l)) + " ON " + ident(l.table) + " (id) WHERE " +
+           l.unfilled);
   }
+  TxSql sql(c);
+  fillLocalColumns(sql);
 }
 
 // The farm's file holds every table, login hashes included: it is created
@@ -110,6 +132,7 @@ void applySchema(Connection& c) {
       if (t.insertOnly) applyInsertOnly(c, t);
       else applyTable(c, t);
     }
+    applyLocal(c);
     c.exec("COMMIT");
   } catch (...) {
     c.exec("ROLLBACK");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/db/schema.h"
+#include "core/db/schema_local.h"
 #include "core/testing/temp_farm.h"
 
 namespace velmora::db {
@@ -41,6 +42,45 @@ TEST(Database, OlderFileGainsNewColumnsAndKeepsRows) {
                        {sqliteIndexName("animals", "by_tag")});
     EXPECT_TRUE(idx);
   });
+}
+
+TEST(Database, OlderLedgerLinesGainTheirDayKindAndPaiseOnOpen) {
+  TempDir dir;
+  {
+    // A file from before the lines carried their own day and paise.
+    Connection old(dir.file("velmora.db"), false);
+    old.exec("CREATE TABLE fin_entries (id TEXT PRIMARY KEY, farm_id TEXT, entry_date TEXT, kind TEXT)");
+    old.exec("CREATE TABLE fin_lines (id TEXT PRIMARY KEY, farm_id TEXT, entry_id TEXT, account_id TEXT, "
+             "debit REAL, credit REAL)");
+    old.exec("INSERT INTO fin_entries VALUES ('e1', 'f1', '2024-03-05', 'money_in'), ('e2', 'f1', '2025-01-31', 'closing')");
+    old.exec("INSERT INTO fin_lines VALUES ('l1', 'f1', 'e1', 'a1', 1234.56, 0), ('l2', 'f1', 'e1', 'a2', 0, 1234.56), "
+             "('l3', 'f1', 'e2', 'a1', 0.29, NULL), ('l4', 'f1', 'gone', 'a1', 0.1, 0.2)");
+  }
+  Database db(dir.file("velmora.db"));
+  db.read([](Sql& sql) {
+    const json want = json::array({
+        {{"id", "l1"}, {"entry_date", "2024-03-05"}, {"entry_kind", "money_in"}, {"debit_p", 123456}, {"credit_p", 0}},
+        {{"id", "l2"}, {"entry_date", "2024-03-05"}, {"entry_kind", "money_in"}, {"debit_p", 0}, {"credit_p", 123456}},
+        // 0.29 * 100 is 28.999… in binary; the paise are still 29.
+        {{"id", "l3"}, {"entry_date", "2025-01-31"}, {"entry_kind", "closing"}, {"debit_p", 29}, {"credit_p", 0}},
+        // A line whose entry is missing keeps no day, so no statement reads it.
+        {{"id", "l4"}, {"entry_date", nullptr}, {"entry_kind", nullptr}, {"debit_p", 10}, {"credit_p", 20}},
+    });
+    EXPECT_EQ(sql.all("SELECT id, entry_date, entry_kind, debit_p, credit_p FROM fin_lines ORDER BY id"), want);
+    for (const char* index : {"fin_lines__by_account_day", "fin_lines__by_party_day", "fin_lines__unfilled"})
+      EXPECT_TRUE(sql.one("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?", {index})) << index;
+  });
+}
+
+TEST(Database, LocalColumnsStayOutOfTheDeclaration) {
+  // Backups, exports and peers walk the declaration; the local columns
+  // must never reach them.
+  EXPECT_EQ(fullColumnList(*findTable("fin_lines")),
+            (std::vector<std::string>{"id", "farm_id", "entry_id", "line_no", "account_id", "party_id", "animal_id",
+                                      "debit", "credit", "quantity", "unit", "note"}));
+  for (const auto& l : localColumns())
+    for (const auto& c : l.columns)
+      for (const auto& declared : findTable(l.table)->columns) EXPECT_NE(c.name, declared.name) << l.table;
 }
 
 TEST(Database, InsertOnlyTableReadsBackEmpty) {

@@ -80,6 +80,17 @@ json FarmService::details(const std::string& farmId) {
               {"country", (*row)["country_code"]}};
 }
 
+std::string FarmService::today(const std::string& farmId) {
+  auto row = sql_.one("SELECT timezone FROM farms WHERE id = ?", {farmId});
+  const std::string zone = row && (*row)["timezone"].is_string() ? (*row)["timezone"].get<std::string>() : "";
+  return farmDate(zone, clock_.nowMillis());
+}
+
+std::string FarmService::name(const std::string& farmId) {
+  auto row = sql_.one("SELECT name FROM farms WHERE id = ?", {farmId});
+  return row && (*row)["name"].is_string() ? (*row)["name"].get<std::string>() : "";
+}
+
 void FarmService::updateDetails(const std::string& farmId, const json& c) {
   sql_.run("UPDATE farms SET name = ?, timezone = ? WHERE id = ?",
            {c["name"].get<std::string>(), c["timezone"].get<std::string>(), farmId});

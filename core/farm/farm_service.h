@@ -41,6 +41,11 @@ class FarmService {
   ThisPcFarm create(const NewFarm& input);
 
   json details(const std::string& farmId);
+  // The farm's calendar day now, in its time zone (the UTC day when it has
+  // none or the zone is unknown). Every "today" of the farm comes from here.
+  std::string today(const std::string& farmId);
+  // The farm's name; empty when it has none or is not on this computer.
+  std::string name(const std::string& farmId);
   void updateDetails(const std::string& farmId, const json& checked);
   FarmSections sections(const std::string& farmId);
   FarmSections setSections(const std::string& farmId, std::optional<bool> feedStore, std::optional<bool> tmr);

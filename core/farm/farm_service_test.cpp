@@ -150,3 +150,29 @@ TEST(Sections, StoredTextReadsSafely) {
 }
 
 }  // namespace velmora::farm
+
+namespace velmora::farm {
+
+// The clock stands at 2025-12-13 21:30 UTC: already the 14th in Karachi
+// (UTC+5), still the 13th in New York; a farm without a zone, or with one
+// the PC does not know, keeps UTC's day.
+TEST(FarmToday, IsTheFarmsOwnCalendarDay) {
+  struct Case {
+    const char* zone;
+    const char* today;
+  } cases[] = {{"Asia/Karachi", "2025-12-14"}, {"America/New_York", "2025-12-13"}, {"", "2025-12-13"},
+               {"Mars/Olympus", "2025-12-13"}};
+  for (const auto& c : cases) {
+    TestCore t;
+    t.clock.set(1765584000000 + (21 * 60 + 30) * 60000LL);
+    const std::string farmId = t.createFarm().body["farmId"];
+    t.core().database()->write([&](db::Sql& sql) {
+      sql.run("UPDATE farms SET timezone = ? WHERE id = ?", {c.zone, farmId});
+      FarmService farms(sql, t.clock, t.ids);
+      EXPECT_EQ(farms.today(farmId), c.today) << c.zone;
+      EXPECT_EQ(farms.name(farmId), "Green Acres");
+    });
+  }
+}
+
+}  // namespace velmora::farm

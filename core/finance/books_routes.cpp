@@ -1,14 +1,17 @@
 #include "core/finance/books_routes.h"
 
-#include <cmath>
+#include <initializer_list>
 
 #include "core/api/api_error.h"
+#include "core/finance/account_codes.h"
 #include "core/finance/ledger.h"
 #include "core/finance/money.h"
 #include "core/finance/period.h"
 #include "core/finance/period_actions.h"
-#include "core/finance/record_undo.h"
 #include "core/finance/route_input.h"
+#include "core/finance/undo_handlers.h"
+#include "core/util/future_day.h"
+#include "core/util/record_fields.h"
 
 namespace velmora::finance {
 
@@ -19,84 +22,66 @@ namespace {
 
 constexpr const char* kBadPeriod = "Please check the amounts and dates and try again.";
 constexpr const char* kOwnerOnly = "Only the farm owner can close or reopen the books.";
+constexpr double kMaxAmount = 1e9, kMaxBaseValue = 1e8;
+constexpr std::size_t kMaxParties = 200;
 
 struct PeriodIn {
   std::string action;
   json body;
 };
 
-// Field checks for the period's actions; every failure is the one message.
-struct Checker {
-  const json& b;
-  api::ApiError bad() const { return api::invalidRequest(kBadPeriod); }
-  std::string date(const char* k) const {
-    if (!b.contains(k) || !b[k].is_string() || !isDate(b[k].get<std::string>())) throw bad();
-    return b[k].get<std::string>();
-  }
-  std::string key() const {
-    if (!b.contains("key") || !b["key"].is_string() || !isUuid(b["key"].get<std::string>())) throw bad();
-    return b["key"].get<std::string>();
-  }
-  // Absent or null reads as none; otherwise lo <= v <= hi (above lo when open).
-  std::optional<double> amount(const char* k, double lo, double hi, bool openLow = false) const {
-    if (!b.contains(k) || b[k].is_null()) return std::nullopt;
-    auto v = number(b[k]);
-    if (!v || !std::isfinite(*v) || *v > hi || *v < lo || (openLow && *v <= lo)) throw bad();
-    return v;
-  }
-  double required(const char* k, double lo, double hi, bool openLow = false) const {
-    auto v = amount(k, lo, hi, openLow);
-    if (!v) throw bad();
-    return *v;
-  }
-};
+using Names = std::initializer_list<const char*>;
 
-PeriodIn parsePeriod(const RequestParts& r) {
-  if (!r.body || !r.body->is_object() || !(*r.body).contains("action") || !(*r.body)["action"].is_string())
-    throw api::invalidRequest(kBadPeriod);
-  const json& b = *r.body;
-  const std::string action = b["action"].get<std::string>();
-  const Checker k{b};
+// The starting balances of people: each names a person, who owes whom and
+// an amount above zero.
+json readOpeningParties(const json& b) {
+  json out = json::array();
+  if (!b.contains("parties") || b["parties"].is_null()) return out;
+  if (!b["parties"].is_array() || b["parties"].size() > kMaxParties) fields::refuse("parties");
+  for (const auto& p : b["parties"]) {
+    if (!p.is_object()) fields::refuse("parties");
+    const fields::Reader f(p);
+    out.push_back({{"party_id", f.text("party_id", 1, 64)},
+                   {"amount", f.decimal("amount", 2, 0.01, kMaxAmount)},
+                   {"direction", f.oneOf("direction", Names{"owes_me", "i_owe"})}});
+  }
+  return out;
+}
+
+PeriodIn readPeriod(const json& b) {
+  const fields::Reader f(b);
+  const std::string action =
+      f.oneOf("action", Names{"opening", "stock_count", "depreciation", "base_values", "lock", "close_year"});
   json out;
   if (action == "opening") {
-    out = {{"key", k.key()}, {"date", k.date("date")}};
-    for (const char* f : {"cash", "bank", "wallet", "feed", "medicine", "machinery", "buildings", "land", "bank_loan"})
-      if (auto v = k.amount(f, 0, 1e9)) out[f] = *v;
-    json parties = json::array();
-    if (b.contains("parties") && !b["parties"].is_null()) {
-      if (!b["parties"].is_array() || b["parties"].size() > 200) throw k.bad();
-      for (const auto& p : b["parties"]) {
-        if (!p.is_object() || !p.contains("party_id") || !p["party_id"].is_string() || !p.contains("direction") ||
-            !p["direction"].is_string())
-          throw k.bad();
-        const std::string dir = p["direction"].get<std::string>();
-        if (dir != "owes_me" && dir != "i_owe") throw k.bad();
-        parties.push_back({{"party_id", p["party_id"]}, {"amount", Checker{p}.required("amount", 0, 1e9, true)},
-                           {"direction", dir}});
-      }
-    }
-    out["parties"] = parties;
+    out = {{"key", f.id("key")}, {"date", f.date("date")}};
+    for (const char* k : {"cash", "bank", "wallet", "feed", "medicine", "machinery", "buildings", "land", "bank_loan"})
+      if (auto v = f.optDecimal(k, 2, 0, kMaxAmount)) out[k] = *v;
+    out["parties"] = readOpeningParties(b);
   } else if (action == "stock_count") {
-    if (!b.contains("what") || (b["what"] != "feed" && b["what"] != "medicine")) throw k.bad();
-    out = {{"key", k.key()}, {"date", k.date("date")}, {"what", b["what"]}, {"counted", k.required("counted", 0, 1e9)}};
+    out = {{"key", f.id("key")},
+           {"date", f.date("date")},
+           {"what", f.oneOf("what", Names{"feed", "medicine"})},
+           {"counted", f.decimal("counted", 2, 0, kMaxAmount)}};
   } else if (action == "depreciation") {
-    out = {{"key", k.key()}, {"date", k.date("date")}, {"amount", k.required("amount", 0, 1e9, true)}};
+    out = {{"key", f.id("key")}, {"date", f.date("date")}, {"amount", f.decimal("amount", 2, 0.01, kMaxAmount)}};
   } else if (action == "base_values") {
-    out = {{"calf", k.required("calf", 0, 1e8)}, {"heifer", k.required("heifer", 0, 1e8)},
-           {"adult", k.required("adult", 0, 1e8)}};
+    out = {{"calf", f.decimal("calf", 2, 0, kMaxBaseValue)},
+           {"heifer", f.decimal("heifer", 2, 0, kMaxBaseValue)},
+           {"adult", f.decimal("adult", 2, 0, kMaxBaseValue)}};
   } else if (action == "lock") {
-    if (!b.contains("through")) throw k.bad();
-    out = {{"through", b["through"].is_null() ? json(nullptr) : json(k.date("through"))}};
-  } else if (action == "close_year") {
-    out = {{"year_end", k.date("year_end")}};
+    // Present and null reopens the books; absent is a mistake.
+    if (!f.present("through")) fields::refuse("through");
+    out = {{"through", f.optDate("through") ? json(*f.optDate("through")) : json(nullptr)}};
   } else {
-    throw k.bad();
+    out = {{"year_end", f.date("year_end")}};
   }
   return {action, out};
 }
 
-void notInFuture(const std::string& date, const std::string& today) {
-  if (date > today) throw api::invalidRequest("The date cannot be in the future.");
+PeriodIn parsePeriod(const RequestParts& r) {
+  if (!r.body || !r.body->is_object()) throw api::invalidRequest(kBadPeriod);
+  return readBody(kBadPeriod, [&] { return readPeriod(*r.body); });
 }
 
 json postPeriod(Context& c, const PeriodIn& in) {
@@ -122,7 +107,7 @@ json postPeriod(Context& c, const PeriodIn& in) {
     return json{{"ok", true}, {"saved", true}};
   }
   const std::string date = b["date"].get<std::string>();
-  notInFuture(date, today);
+  refuseFutureDay(date, today);  // the period actions allow no grace
   if (in.action == "opening") {
     Opening o{b["key"], date, {}, {}};
     for (const auto& [k, v] : b.items())
@@ -155,8 +140,8 @@ json getPeriod(Context& c, const None&) {
       {"lockedThrough", locked ? json(*locked) : json(nullptr)},
       {"baseValues", baseValues(c.repos.sql, farm)},
       {"inStore",
-       {{"feed", fromCents(accountBalanceCents(c.repos.sql, farm, "1200"))},
-        {"medicine", fromCents(accountBalanceCents(c.repos.sql, farm, "1210"))}}},
+       {{"feed", fromCents(accountBalanceCents(c.repos.sql, farm, code::kFeedInStore))},
+        {"medicine", fromCents(accountBalanceCents(c.repos.sql, farm, code::kMedicineInStore))}}},
       {"parties", c.repos.sql.all(
                       "SELECT id, kind, name FROM fin_parties WHERE farm_id = ? AND is_active = 1 ORDER BY name, id",
                       {farm})},
@@ -165,19 +150,16 @@ json getPeriod(Context& c, const None&) {
   };
 }
 
-std::string parseEntryId(const RequestParts& r) {
-  auto it = r.params.find("id");
-  if (it == r.params.end() || !isUuid(it->second)) throw api::invalidRequest("Invalid entry");
-  return it->second;
-}
+std::string parseEntryId(const RequestParts& r) { return pathId(r, "Invalid entry"); }
 
-json reverse(Context& c, const std::string& id) {
+json reverse(Context& c, const UndoHandlers& owners, const std::string& id) {
   Ledger ledger(c.repos.sql, c.repos.clock, c.repos.ids);
   ledger.ensureChart(c.actor.farmId);
   const std::string today = farmToday(c);
   const RecordBy by{c.actor.farmId, c.actor.userId};
-  // A record's entry is undone with its record, so the two never part.
-  const Undone linked = undoLinkedRecord(ledger, by, id, today, isoMoment(c.repos.clock.nowMillis()));
+  // A record's entry is undone with its record by the record's owner, so
+  // the two never part.
+  const Undone linked = owners.undo(ledger, by, id, today, isoMoment(c.repos.clock.nowMillis()));
   if (linked.handled) return json{{"ok", true}, {"id", linked.id ? json(*linked.id) : json(nullptr)}};
   const std::string rev = ledger.reverseEntry(c.actor.farmId, id, today, std::nullopt, c.actor.userId);
   return json{{"ok", true}, {"id", rev}};
@@ -185,14 +167,17 @@ json reverse(Context& c, const std::string& id) {
 
 }  // namespace
 
-std::vector<api::Route> booksRoutes() {
+std::vector<api::Route> booksRoutes(const UndoHandlers& owners) {
   using api::Area;
   using api::Level;
   using api::RouteKind;
   return {
       api::route("POST", "/api/finance/entries/:id/reverse", RouteKind::Write,
                  api::needAccess(Area::Finance, Level::Manage),
-                 api::makeHandler<std::string>(parseEntryId, reverse)),
+                 api::makeHandler<std::string>(parseEntryId,
+                                               [&owners](Context& c, const std::string& id) {
+                                                 return reverse(c, owners, id);
+                                               })),
       api::route("GET", "/api/finance/period", RouteKind::Read, api::needAccess(Area::Finance, Level::View),
                  api::makeHandler<None>([](const RequestParts&) { return None{}; }, getPeriod)),
       api::route("POST", "/api/finance/period", RouteKind::Write, api::needAccess(Area::Finance, Level::Manage),

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/api/route.h"
+#include "core/finance/undo_handlers.h"
 
 namespace velmora::finance {
 
@@ -13,6 +14,7 @@ std::vector<api::Route> reportRoutes();
 std::vector<api::Route> animalMoneyRoutes();
 // POST /api/finance/entries (typed entries).
 std::vector<api::Route> entryRoutes();
-std::vector<api::Route> booksRoutes();
+// Undoing an entry hands it to the owner of its record first.
+std::vector<api::Route> booksRoutes(const UndoHandlers& owners);
 
 }  // namespace velmora::finance

@@ -133,11 +133,16 @@ std::string Ledger::insertEntry(const PostIn& in, const std::optional<std::strin
   for (std::size_t i = 0; i < in.lines.size(); ++i) {
     const auto& l = in.lines[i];
     sql_.run(
+        // The line carries its entry's day and kind and its amounts in paise
+        // for the statements (see paise_sql.h); the REAL amounts stay for
+        // backups and peers.
         "INSERT INTO fin_lines (id, farm_id, entry_id, line_no, account_id, party_id, animal_id, debit, credit, "
-        "quantity, unit, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "quantity, unit, note, entry_date, entry_kind, debit_p, credit_p) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {ids_.newId(), in.farmId, id, static_cast<long long>(i + 1), accountIds[i], optLower(l.partyId),
          optLower(l.animalId), fromCents(cents(l.debit)), fromCents(cents(l.credit)),
-         l.quantity ? db::Value(roundQuantity(*l.quantity)) : db::Value(), l.unit, l.note});
+         l.quantity ? db::Value(roundQuantity(*l.quantity)) : db::Value(), l.unit, l.note, in.date, in.kind,
+         static_cast<long long>(cents(l.debit)), static_cast<long long>(cents(l.credit))});
   }
   return id;
 }

@@ -88,6 +88,13 @@ TEST(LedgerInvariants, HoldAfterRandomPostsAndReversals) {
                            kDr + " - " + kCr + ") <> 0)"),
                 0);
       EXPECT_GT(sqlInt(sql, "SELECT COUNT(*) AS v FROM fin_entries WHERE kind = 'reversal'"), 0);
+      // Every line carries its entry's day and kind and its amounts in
+      // paise, exactly as the statements sum them.
+      EXPECT_EQ(sqlInt(sql,
+                       std::string("SELECT COUNT(*) AS v FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id "
+                                   "WHERE l.entry_date IS NOT e.entry_date OR l.entry_kind IS NOT e.kind "
+                                   "OR l.debit_p IS NOT ") + kDr + " OR l.credit_p IS NOT " + kCr),
+                0);
       // Voucher numbers are unique and run 1..n.
       EXPECT_EQ(sqlInt(sql, "SELECT COUNT(DISTINCT voucher_no) - MAX(voucher_no) AS v FROM fin_entries"), 0);
     });

@@ -1,6 +1,7 @@
 #include "core/finance/parties.h"
 
 #include "core/finance/money.h"
+#include "core/finance/paise_sql.h"
 
 namespace velmora::finance {
 
@@ -8,10 +9,9 @@ namespace {
 
 // Balance in paise per party: debit minus credit of its lines on party accounts.
 std::string balanceSql() {
-  return std::string(
-             "COALESCE((SELECT SUM(CAST(ROUND(l.debit * 100) AS INTEGER) - CAST(ROUND(l.credit * 100) AS INTEGER)) "
-             "FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id WHERE l.farm_id = p.farm_id "
-             "AND l.party_id = lower(p.id) AND a.account_type IN ") +
+  return std::string("COALESCE((SELECT SUM(") + paise::kNet +
+         ") FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id WHERE l.farm_id = p.farm_id "
+         "AND l.party_id = lower(p.id) AND a.account_type IN " +
          kPartyAccountTypes + "), 0)";
 }
 
@@ -31,9 +31,9 @@ json Parties::list(const std::string& farmId) {
   json out = json::array();
   for (const auto& row : sql_.all(
            std::string("SELECT p.id, p.kind, p.name, p.phone, COALESCE(b.cents, 0) AS cents FROM fin_parties p "
-                       "LEFT JOIN (SELECT l.party_id, SUM(CAST(ROUND(l.debit * 100) AS INTEGER) - "
-                       "CAST(ROUND(l.credit * 100) AS INTEGER)) AS cents FROM fin_accounts a JOIN fin_lines l "
-                       "ON l.farm_id = a.farm_id AND l.account_id = a.id WHERE a.farm_id = ? AND a.account_type IN ") +
+                       "LEFT JOIN (SELECT l.party_id, SUM(") + paise::kNet + ") AS cents FROM fin_accounts a "
+                       "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id "
+                       "WHERE a.farm_id = ? AND a.account_type IN " +
                kPartyAccountTypes +
                " AND l.party_id IS NOT NULL GROUP BY l.party_id) b ON b.party_id = lower(p.id) "
                "WHERE p.farm_id = ? AND p.is_active = 1 ORDER BY p.kind, lower(p.name), p.id",
@@ -63,19 +63,21 @@ std::optional<json> Parties::find(const std::string& farmId, const std::string& 
 }
 
 json Parties::statement(const std::string& farmId, const std::string& partyId) {
-  // One grouped query gives each entry's change; the running balance is the
-  // only figure that walks the rows.
-  auto rows = sql_.all(
-      std::string("SELECT e.id AS entry_id, e.voucher_no, e.entry_date AS date, e.memo, "
-                  "SUM(CASE WHEN l.party_id = lower(?) AND a.account_type IN ") +
-          kPartyAccountTypes +
-          " THEN CAST(ROUND(l.debit * 100) AS INTEGER) - CAST(ROUND(l.credit * 100) AS INTEGER) ELSE 0 END) AS cents, "
-          "SUM(l.quantity) AS quantity, MIN(l.unit) AS unit FROM fin_entries e JOIN fin_lines l ON l.entry_id = e.id "
-          "JOIN fin_accounts a ON a.id = l.account_id WHERE e.farm_id = ? AND EXISTS (SELECT 1 FROM fin_lines pl "
-          "JOIN fin_accounts pa ON pa.id = pl.account_id WHERE pl.entry_id = e.id AND pl.party_id = lower(?) "
-          "AND pa.account_type IN " +
-          kPartyAccountTypes + ") GROUP BY e.id ORDER BY e.entry_date, e.voucher_no",
-      {partyId, farmId, partyId});
+  // The party's entries are found through its own lines (the party index),
+  // then one grouped query gives each entry's change; the running balance
+  // is the only figure that walks the rows.
+  static const std::string sql =
+      std::string("WITH mine AS (SELECT DISTINCT l.entry_id FROM fin_accounts a CROSS JOIN fin_lines l "
+                  "ON l.farm_id = a.farm_id AND l.party_id = lower(?1) AND l.account_id = a.id "
+                  "WHERE a.farm_id = ?2 AND a.account_type IN ") +
+      kPartyAccountTypes +
+      ") SELECT e.id AS entry_id, e.voucher_no, e.entry_date AS date, e.memo, "
+      "SUM(CASE WHEN l.party_id = lower(?1) AND a.account_type IN " +
+      kPartyAccountTypes + " THEN " + paise::kNet +
+      " ELSE 0 END) AS cents, SUM(l.quantity) AS quantity, MIN(l.unit) AS unit "
+      "FROM mine JOIN fin_entries e ON e.id = mine.entry_id JOIN fin_lines l ON l.entry_id = e.id "
+      "JOIN fin_accounts a ON a.id = l.account_id GROUP BY e.id ORDER BY e.entry_date, e.voucher_no";
+  auto rows = sql_.all(sql, {partyId, farmId});
   json out = json::array();
   Cents running = 0;
   for (const auto& r : rows) {

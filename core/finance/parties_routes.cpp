@@ -1,15 +1,14 @@
 #include "core/finance/parties_routes.h"
 
-#include <regex>
-#include <set>
+#include <initializer_list>
 
 #include "core/api/api_error.h"
+#include "core/farm/farm_service.h"
 #include "core/finance/chart.h"
 #include "core/finance/parties.h"
+#include "core/finance/route_input.h"
 #include "core/finance/summary.h"
-#include "core/util/text.h"
-#include "core/util/dates.h"
-#include "core/util/tz.h"
+#include "core/util/record_fields.h"
 
 namespace velmora::finance {
 
@@ -18,39 +17,12 @@ using api::RequestParts;
 
 namespace {
 
-bool isUuid(const std::string& s) {
-  static const std::regex re("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
-  return std::regex_match(s, re);
-}
-bool isDate(const std::string& s) { return isCalendarDate(s); }
-
-std::string farmToday(Context& c) {
-  auto row = c.repos.sql.one("SELECT timezone FROM farms WHERE id = ?", {c.actor.farmId});
-  const std::string zone = row && (*row)["timezone"].is_string() ? (*row)["timezone"].get<std::string>() : "";
-  return farmDate(zone, c.repos.clock.nowMillis());
-}
-
 Parties parties(Context& c) {
   ensureChart(c.repos.sql, c.repos.clock, c.repos.ids, c.actor.farmId);
   return Parties(c.repos.sql, c.repos.clock, c.repos.ids);
 }
 
-// A trimmed name of 1 to 80 characters, or none.
-std::optional<std::string> checkedName(const json& v) {
-  if (!v.is_string()) return std::nullopt;
-  const std::string n = trim(v.get<std::string>());
-  if (n.empty() || utf16Length(n) > 80 || !isCleanUtf8(n) || !isOneLineText(n)) return std::nullopt;
-  return n;
-}
-// Absent or null is none; a trimmed text of at most 30, else a refusal.
-bool checkedPhone(const json& v, std::optional<std::string>& out) {
-  if (v.is_null()) return true;
-  if (!v.is_string()) return false;
-  const std::string p = trim(v.get<std::string>());
-  if (utf16Length(p) > 30 || !isCleanUtf8(p) || !isOneLineText(p)) return false;
-  out = p;
-  return true;
-}
+constexpr std::size_t kMaxName = 80, kMaxPhone = 30;
 
 struct NewParty {
   std::string kind, name;
@@ -58,16 +30,16 @@ struct NewParty {
 };
 
 NewParty parseNew(const RequestParts& r) {
-  auto bad = [] { return api::invalidRequest("Enter a name."); };
-  if (!r.body || !r.body->is_object()) throw bad();
-  const json& b = *r.body;
-  static const std::set<std::string> kinds{"buyer", "supplier", "lender", "staff", "other"};
-  if (!b.contains("kind") || !b["kind"].is_string() || !kinds.count(b["kind"].get<std::string>())) throw bad();
-  auto name = checkedName(b.value("name", json()));
-  if (!name) throw bad();
-  NewParty p{b["kind"], *name, std::nullopt};
-  if (b.contains("phone") && !checkedPhone(b["phone"], p.phone)) throw bad();
-  return p;
+  constexpr const char* kBad = "Enter a name.";
+  if (!r.body || !r.body->is_object()) throw api::invalidRequest(kBad);
+  return readBody(kBad, [&] {
+    const fields::Reader f(*r.body);
+    NewParty p;
+    p.kind = f.oneOf("kind", std::initializer_list<const char*>{"buyer", "supplier", "lender", "staff", "other"});
+    p.name = f.text("name", 1, kMaxName);
+    p.phone = f.optText("phone", kMaxPhone);
+    return p;
+  });
 }
 
 struct PartyPatch {
@@ -78,27 +50,21 @@ struct PartyPatch {
 };
 
 PartyPatch parsePatch(const RequestParts& r) {
-  auto bad = [] { return api::invalidRequest("Check the name and phone number."); };
+  constexpr const char* kBad = "Check the name and phone number.";
   PartyPatch p;
-  p.id = r.params.at("id");
-  if (!isUuid(p.id) || !r.body || !r.body->is_object()) throw bad();
-  const json& b = *r.body;
-  if (b.contains("name")) {
-    p.name = checkedName(b["name"]);
-    if (!p.name) throw bad();
-  }
-  if (b.contains("phone")) {
-    p.setPhone = true;
-    if (!checkedPhone(b["phone"], p.phone)) throw bad();
-  }
-  return p;
+  p.id = pathId(r, kBad);
+  if (!r.body || !r.body->is_object()) throw api::invalidRequest(kBad);
+  return readBody(kBad, [&] {
+    const fields::Reader f(*r.body);
+    if (f.present("name")) p.name = f.text("name", 1, kMaxName);
+    // Present as null or empty text clears the phone.
+    p.setPhone = f.present("phone");
+    if (p.setPhone) p.phone = f.optText("phone", kMaxPhone);
+    return p;
+  });
 }
 
-std::string parsePartyId(const RequestParts& r) {
-  const std::string id = r.params.at("id");
-  if (!isUuid(id)) throw api::invalidRequest("Invalid person");
-  return id;
-}
+std::string parsePartyId(const RequestParts& r) { return pathId(r, "Invalid person"); }
 
 api::ApiError personNotFound() { return api::notFound("Person not found"); }
 
@@ -108,8 +74,8 @@ struct Span {
 
 Span parseSpan(const RequestParts& r) {
   Span s;
-  if (auto f = r.queryValue("from"); f && isDate(*f)) s.from = f;
-  if (auto t = r.queryValue("to"); t && isDate(*t)) s.to = t;
+  if (auto f = r.queryValue("from"); f && fields::isRecordDate(*f)) s.from = f;
+  if (auto t = r.queryValue("to"); t && fields::isRecordDate(*t)) s.to = t;
   return s;
 }
 
@@ -154,12 +120,11 @@ std::vector<api::Route> partiesRoutes() {
                                                  auto ps = parties(c);
                                                  auto party = ps.find(c.actor.farmId, id);
                                                  if (!party) throw personNotFound();
-                                                 auto farm = c.repos.sql.one("SELECT name FROM farms WHERE id = ?",
-                                                                             {c.actor.farmId});
-                                                 const bool named = farm && (*farm)["name"].is_string() &&
-                                                                    !(*farm)["name"].get<std::string>().empty();
+                                                 const std::string farmName =
+                                                     farm::FarmService(c.repos.sql, c.repos.clock, c.repos.ids)
+                                                         .name(c.actor.farmId);
                                                  return json{{"party", *party},
-                                                             {"farmName", named ? (*farm)["name"] : json("Farm")},
+                                                             {"farmName", farmName.empty() ? "Farm" : farmName},
                                                              {"statement", ps.statement(c.actor.farmId, id)}};
                                                })),
       api::route("PATCH", "/api/finance/parties/:id", RouteKind::Write, api::needAccess(Area::Finance, Level::Record),

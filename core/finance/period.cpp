@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "core/api/api_error.h"
+#include "core/finance/account_codes.h"
 #include "core/finance/money.h"
+#include "core/finance/paise_sql.h"
 
 namespace velmora::finance {
 
@@ -52,11 +54,10 @@ Period::Closed Period::closeYear(const std::string& farmId, const std::string& y
   // Net debit paise per income and expense account up to the year end;
   // earlier closings are included so only what they did not move remains.
   auto nets = sql_.all(
-      "SELECT a.code, SUM(CAST(ROUND(l.debit * 100) AS INTEGER)) - SUM(CAST(ROUND(l.credit * 100) AS INTEGER)) AS net "
-      "FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id JOIN fin_accounts a ON a.id = l.account_id "
-      "WHERE e.farm_id = ? AND e.entry_date <= ? AND a.root_type IN ('income', 'expense') "
-      "GROUP BY a.code HAVING net <> 0 ORDER BY a.code",
-      {farmId, yearEnd});
+      std::string("SELECT a.code, SUM(") + paise::kNet + ") AS net FROM fin_accounts a "
+      "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id AND l.entry_date <= ? "
+      "WHERE a.farm_id = ? AND a.root_type IN ('income', 'expense') GROUP BY a.code HAVING net <> 0 ORDER BY a.code",
+      {yearEnd, farmId});
   PostIn in = newPost(farmId, yearEnd, "closing");
   in.memo = "Year closed: to " + yearEnd;
   in.createdBy = createdBy;
@@ -76,7 +77,7 @@ Period::Closed Period::closeYear(const std::string& farmId, const std::string& y
   if (!replay) {
     if (in.lines.empty()) throw api::invalidRequest("There is nothing to close for that year.");
     LineIn earnings;
-    earnings.account = "3900";
+    earnings.account = code::kRetainedEarnings;
     if (profit > 0) earnings.credit = fromCents(profit);
     else if (profit < 0) earnings.debit = fromCents(-profit);
     if (profit != 0) in.lines.push_back(earnings);

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "core/api/api_error.h"
+#include "core/finance/account_codes.h"
 #include "core/finance/money.h"
+#include "core/finance/paise_sql.h"
 
 namespace velmora::finance {
 
@@ -21,9 +23,9 @@ LineIn creditCents(const std::string& code, Cents c, std::optional<std::string> 
 
 std::int64_t accountBalanceCents(db::Sql& sql, const std::string& farmId, const std::string& code) {
   auto row = sql.one(
-      "SELECT COALESCE(SUM(CAST(ROUND(l.debit * 100) AS INTEGER) - CAST(ROUND(l.credit * 100) AS INTEGER)), 0) AS v "
-      "FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id WHERE l.farm_id = ? AND a.farm_id = ? AND a.code = ?",
-      {farmId, farmId, code});
+      std::string("SELECT COALESCE(SUM(") + paise::kNet + "), 0) AS v FROM fin_accounts a "
+      "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id WHERE a.farm_id = ? AND a.code = ?",
+      {farmId, code});
   return row ? (*row)["v"].get<std::int64_t>() : 0;
 }
 
@@ -42,8 +44,8 @@ std::string postOpening(Ledger& l, db::Sql& sql, const std::string& farmId, cons
                         const Opening& in) {
   if (auto found = l.entryForKey(farmId, "ui:" + in.key)) return *found;
   static const std::vector<std::pair<std::string, std::string>> debitCodes = {
-      {"cash", "1000"},      {"bank", "1010"},      {"wallet", "1020"},    {"feed", "1200"},
-      {"medicine", "1210"},  {"machinery", "1500"}, {"buildings", "1510"}, {"land", "1520"}};
+      {"cash", code::kCash},      {"bank", code::kBank},      {"wallet", code::kWallet},    {"feed", code::kFeedInStore},
+      {"medicine", code::kMedicineInStore},  {"machinery", code::kMachinery}, {"buildings", code::kBuildings}, {"land", code::kLand}};
   PostIn p = newPost(farmId, in.date, "opening");
   p.memo = "Starting balances";
   p.createdBy = user;
@@ -57,7 +59,7 @@ std::string postOpening(Ledger& l, db::Sql& sql, const std::string& farmId, cons
       }
   for (const auto& [name, amount] : in.amounts)
     if (name == "bank_loan" && toCents(amount) > 0) {
-      p.lines.push_back(creditCents("2300", toCents(amount)));
+      p.lines.push_back(creditCents(code::kBankLoans, toCents(amount)));
       net -= toCents(amount);
     }
   for (const auto& party : in.parties) {
@@ -67,16 +69,16 @@ std::string postOpening(Ledger& l, db::Sql& sql, const std::string& farmId, cons
     const Cents c = toCents(party.amount);
     if (c <= 0) continue;
     if (party.owesMe) {
-      p.lines.push_back(debitCents(kind == "staff" ? "1150" : "1100", c, party.partyId));
+      p.lines.push_back(debitCents(kind == "staff" ? code::kStaffAdvances : code::kReceivables, c, party.partyId));
       net += c;
     } else {
-      p.lines.push_back(creditCents(kind == "lender" ? "2200" : kind == "buyer" ? "2100" : "2000", c, party.partyId));
+      p.lines.push_back(creditCents(kind == "lender" ? code::kLoansFromPeople : kind == "buyer" ? code::kBuyerAdvances : code::kPayables, c, party.partyId));
       net -= c;
     }
   }
   if (p.lines.empty()) throw api::invalidRequest("Enter at least one amount.");
-  if (net > 0) p.lines.push_back(creditCents("3000", net));
-  if (net < 0) p.lines.push_back(debitCents("3000", -net));
+  if (net > 0) p.lines.push_back(creditCents(code::kCapital, net));
+  if (net < 0) p.lines.push_back(debitCents(code::kCapital, -net));
   return l.postEntry(p);
 }
 
@@ -85,7 +87,7 @@ std::optional<std::string> postStockCount(Ledger& l, const std::string& farmId, 
                                           double counted) {
   if (auto found = l.entryForKey(farmId, "ui:" + key)) return *found;
   const bool feed = what == "feed";
-  const std::string store = feed ? "1200" : "1210", change = feed ? "5090" : "5190";
+  const std::string store = feed ? code::kFeedInStore : code::kMedicineInStore, change = feed ? code::kFeedStoreChange : code::kMedicineStoreChange;
   const Cents diff = toCents(counted) - accountBalanceCents(l.sql(), farmId, store);
   if (diff == 0) return std::nullopt;
   PostIn p = newPost(farmId, date, "adjustment");
@@ -103,7 +105,7 @@ std::string postDepreciation(Ledger& l, const std::string& farmId, const std::st
   p.createdBy = user;
   p.idempotencyKey = "ui:" + key;
   p.memo = "Depreciation";
-  p.lines = {debitCents("6300", toCents(amount)), creditCents("1590", toCents(amount))};
+  p.lines = {debitCents(code::kDepreciation, toCents(amount)), creditCents(code::kAccumulatedDepreciation, toCents(amount))};
   return l.postEntry(p);
 }
 

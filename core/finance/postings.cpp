@@ -1,6 +1,8 @@
 #include "core/finance/postings.h"
 
 #include "core/api/api_error.h"
+#include "core/finance/account_codes.h"
+#include "core/finance/paise_sql.h"
 #include "core/finance/period_actions.h"
 
 namespace velmora::finance {
@@ -28,7 +30,7 @@ PostIn animalPost(const AnimalRef& a, const std::string& kind, const std::string
 
 std::string herdAccount(const std::string& s) {
   const bool young = s == "calf" || s == "weaning" || s == "heifer" || s == "yearling" || s == "breeding_age";
-  return young ? "1410" : "1400";
+  return young ? code::kYoungStock : code::kDairyHerd;
 }
 
 std::string valueClass(const std::string& s) {
@@ -38,9 +40,9 @@ std::string valueClass(const std::string& s) {
 }
 
 std::string moneyAccountCode(const std::string& choice) {
-  if (choice == "bank") return "1010";
-  if (choice == "wallet") return "1020";
-  return "1000";
+  if (choice == "bank") return code::kBank;
+  if (choice == "wallet") return code::kWallet;
+  return code::kCash;
 }
 
 std::optional<std::string> Postings::animalPurchase(const AnimalRef& a, double amount, const std::string& lifeStage,
@@ -50,7 +52,7 @@ std::optional<std::string> Postings::animalPurchase(const AnimalRef& a, double a
   if (c <= 0) return std::nullopt;
   const bool own = paid == "own_money";
   auto p = animalPost(a, own ? "opening" : "animal_purchase", "Bought animal " + a.tag, "animal-purchase:" + a.animalId);
-  p.lines = {line(herdAccount(lifeStage), true, c, a.animalId), line(own ? "3000" : moneyAccountCode(paid), false, c)};
+  p.lines = {line(herdAccount(lifeStage), true, c, a.animalId), line(own ? code::kCapital : moneyAccountCode(paid), false, c)};
   return ledger_.postEntry(p);
 }
 
@@ -60,7 +62,7 @@ std::optional<std::string> Postings::animalBorn(const AnimalRef& a, const std::s
   const Cents c = toCents(values[valueClass(lifeStage)].get<double>());
   if (c <= 0) return std::nullopt;
   auto p = animalPost(a, "animal_birth", "Animal " + a.tag + " added (born on farm)", "animal-birth:" + a.animalId);
-  p.lines = {line(herdAccount(lifeStage), true, c, a.animalId), line("4300", false, c, a.animalId)};
+  p.lines = {line(herdAccount(lifeStage), true, c, a.animalId), line(code::kHerdGrowth, false, c, a.animalId)};
   return ledger_.postEntry(p);
 }
 
@@ -91,7 +93,7 @@ std::optional<std::string> Postings::animalDisposal(const AnimalRef& a, const st
   if (event == "death") {
     if (carrying <= 0) return std::nullopt;
     p = animalPost(a, "animal_death", "Animal " + a.tag + " died", key);
-    p.lines.push_back(line("6400", true, carrying, a.animalId));
+    p.lines.push_back(line(code::kAnimalDeaths, true, carrying, a.animalId));
     p.lines.insert(p.lines.end(), stock.begin(), stock.end());
   } else {
     const Cents price = toCents(amount);
@@ -99,8 +101,8 @@ std::optional<std::string> Postings::animalDisposal(const AnimalRef& a, const st
     p.lines.push_back(line(moneyAccountCode(moneyAccount), true, price));
     p.lines.insert(p.lines.end(), stock.begin(), stock.end());
     const Cents d = price - carrying;
-    if (d > 0) p.lines.push_back(line(carrying > 0 ? "4400" : "4100", false, d, a.animalId));
-    if (d < 0) p.lines.push_back(line("6410", true, -d, a.animalId));
+    if (d > 0) p.lines.push_back(line(carrying > 0 ? code::kGainOnSale : code::kAnimalSales, false, d, a.animalId));
+    if (d < 0) p.lines.push_back(line(code::kLossOnSale, true, -d, a.animalId));
   }
   return checkedLive(a, ledger_.postEntry(p));
 }
@@ -136,7 +138,7 @@ std::optional<std::string> Postings::treatmentCost(const AnimalRef& a, double am
   p.createdBy = a.user;
   p.source = Source{"health_event", healthEventId};
   p.idempotencyKey = "treatment:" + healthEventId;
-  p.lines = {line("5100", true, c, a.animalId), line("1000", false, c)};
+  p.lines = {line(code::kVet, true, c, a.animalId), line(code::kCash, false, c)};
   return ledger_.postEntry(p);
 }
 
@@ -148,10 +150,19 @@ bool Postings::isReversed(const std::string& farmId, const std::string& entryId)
       .has_value();
 }
 
+bool Postings::hasLiveDisposal(const std::string& farmId, const std::string& animalId) {
+  return ledger_.sql()
+      .one("SELECT e.id FROM fin_entries e WHERE e.farm_id = ? AND e.source_type = 'animal' AND e.source_id = lower(?) "
+           "AND e.kind IN ('animal_sale', 'animal_death') AND NOT EXISTS (SELECT 1 FROM fin_entries r "
+           "WHERE r.farm_id = e.farm_id AND r.reverses_entry_id = e.id) LIMIT 1",
+           {farmId, animalId})
+      .has_value();
+}
+
 std::map<std::string, Cents> Postings::carryingValue(const std::string& farmId, const std::string& animalId) {
   std::map<std::string, Cents> out;
   for (const auto& row : ledger_.sql().all(
-           "SELECT a.code, SUM(CAST(ROUND(l.debit * 100) AS INTEGER) - CAST(ROUND(l.credit * 100) AS INTEGER)) AS v "
+           std::string("SELECT a.code, SUM(") + paise::kNet + ") AS v "
            "FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id WHERE l.farm_id = ? AND l.animal_id = lower(?) "
            "AND a.account_type = 'livestock' GROUP BY a.code HAVING v <> 0 ORDER BY a.code",
            {farmId, animalId}))

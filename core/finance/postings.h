@@ -38,6 +38,8 @@ class Postings {
 
   json baseValues(const std::string& farmId);
   bool isReversed(const std::string& farmId, const std::string& entryId);
+  // The animal has a sale or death entry that is not reversed.
+  bool hasLiveDisposal(const std::string& farmId, const std::string& animalId);
   // Per livestock account code, the animal's non-zero balance in paise.
   std::map<std::string, Cents> carryingValue(const std::string& farmId, const std::string& animalId);
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/api/api_error.h"
+#include "core/finance/account_codes.h"
 #include "core/finance/money.h"
 #include "core/finance/period_actions.h"
 #include "core/finance/postings.h"
@@ -55,12 +56,12 @@ const std::map<std::string, SlipType>& slipTypes() {
       {"chilling", {"Chilling allowance", "", false}},
       {"seasonal", {"Seasonal or lean-season incentive", "", false}},
       {"other_incentive", {"Other incentive", "", false}},
-      {"transport", {"Transport", "5600", false}},
-      {"testing", {"Testing charges", "5610", false}},
-      {"rejection", {"Rejected or low-quality milk", "5610", false}},
-      {"other_deduction", {"Other deduction", "5610", false}},
-      {"advance", {"Advance recovered", "2100", true}},
-      {"tax", {"Tax deducted", "1160", false}},
+      {"transport", {"Transport", code::kMilkTransport, false}},
+      {"testing", {"Testing charges", code::kMilkDeductions, false}},
+      {"rejection", {"Rejected or low-quality milk", code::kMilkDeductions, false}},
+      {"other_deduction", {"Other deduction", code::kMilkDeductions, false}},
+      {"advance", {"Advance recovered", code::kBuyerAdvances, true}},
+      {"tax", {"Tax deducted", code::kTaxDeducted, false}},
   };
   return m;
 }
@@ -69,10 +70,10 @@ const std::map<std::string, SlipType>& slipTypes() {
 
 // The feed's expense account by its kind.
 std::string feedExpenseAccount(const std::string& kind) {
-  if (kind == "grain" || kind == "compound" || kind == "fat") return "5000";
-  if (kind == "protein" || kind == "byproduct") return "5010";
-  if (kind == "mineral" || kind == "additive") return "5040";
-  return "5020";  // green, silage, hay, straw
+  if (kind == "grain" || kind == "compound" || kind == "fat") return code::kConcentrate;
+  if (kind == "protein" || kind == "byproduct") return code::kKhal;
+  if (kind == "mineral" || kind == "additive") return code::kMinerals;
+  return code::kFodder;  // green, silage, hay, straw
 }
 
 std::optional<std::string> RecordPostings::milkDelivery(const RecordBy& by, const Delivery& d) {
@@ -85,7 +86,7 @@ std::optional<std::string> RecordPostings::milkDelivery(const RecordBy& by, cons
   if (d.shift != "day") memo += " (" + d.shift + ")";
   if (d.rejected > 0) memo += ", " + plainNumber(d.rejected) + " L rejected";
   PostIn p = post(by, d.day, "milk_sale", memo);
-  p.lines = {dr("1100", amount, d.buyerId), measured(cr("4000", amount, d.buyerId), net, "L")};
+  p.lines = {dr(code::kReceivables, amount, d.buyerId), measured(cr(code::kMilkSales, amount, d.buyerId), net, "L")};
   p.source = Source{"milk_delivery", d.id};
   p.idempotencyKey = "milk-delivery:" + d.requestKey.value_or(d.id);
   return ledger_.postEntry(p);
@@ -100,8 +101,8 @@ std::string RecordPostings::paymentSlip(const RecordBy& by, const Slip& s) {
   PostIn p = post(by, s.slipDate, "payment_received", memo);
   const std::string& b = s.buyerId;
   const Cents diff = toCents(s.buyerAmount) - toCents(s.deliveredAmount);
-  if (diff > 0) p.lines = {dr("1100", diff, b), noted(cr("4000", diff, b), "price adjustment")};
-  if (diff < 0) p.lines = {noted(dr("4000", -diff, b), "price adjustment"), cr("1100", -diff, b)};
+  if (diff > 0) p.lines = {dr(code::kReceivables, diff, b), noted(cr(code::kMilkSales, diff, b), "price adjustment")};
+  if (diff < 0) p.lines = {noted(dr(code::kMilkSales, -diff, b), "price adjustment"), cr(code::kReceivables, -diff, b)};
   for (const auto& l : s.lines) {
     const Cents c = toCents(l.amount);
     auto type = slipTypes().find(l.type);
@@ -111,19 +112,19 @@ std::string RecordPostings::paymentSlip(const RecordBy& by, const Slip& s) {
     if (!l.label.empty()) note += " — " + l.label;
     note += " — for " + l.from + (l.to != l.from && !l.to.empty() ? " to " + l.to : "");
     if (*type->second.account == '\0') {
-      p.lines.push_back(dr("1100", c, b));
-      p.lines.push_back(noted(cr("4010", c, b), note));
+      p.lines.push_back(dr(code::kReceivables, c, b));
+      p.lines.push_back(noted(cr(code::kMilkIncentives, c, b), note));
     } else {
       auto debit = noted(dr(type->second.account, c), note);
       if (type->second.buyerOnDebit) debit.partyId = b;
       p.lines.push_back(debit);
-      p.lines.push_back(cr("1100", c, b));
+      p.lines.push_back(cr(code::kReceivables, c, b));
     }
   }
   if (const Cents got = toCents(s.received); got > 0) {
     if (s.receivedInto.empty()) throw api::invalidRequest("Choose where the money was received.");
     p.lines.push_back(dr(moneyAccountCode(s.receivedInto), got));
-    p.lines.push_back(cr("1100", got, b));
+    p.lines.push_back(cr(code::kReceivables, got, b));
   }
   if (p.lines.size() < 2)
     throw api::invalidRequest(
@@ -146,24 +147,26 @@ std::optional<std::string> RecordPostings::feedMove(const RecordBy& by, const Fe
     const bool credit = m.paid == "credit";
     if (credit && !m.partyId) throw api::invalidRequest("Choose the supplier or person.");
     p = post(by, m.date, "purchase", m.feedName + " bought: " + kg + " kg");
-    p.lines = {measured(dr("1220", c, m.partyId), m.kg, "kg"),
-               credit ? cr("2000", c, m.partyId) : cr(moneyAccountCode(m.paid), c)};
+    p.lines = {measured(dr(code::kFodderStock, c, m.partyId), m.kg, "kg"),
+               credit ? cr(code::kPayables, c, m.partyId) : cr(moneyAccountCode(m.paid), c)};
   } else if (m.kind == "fed_out") {
     p = post(by, m.date, "feed_out", m.feedName + " fed out: " + kg + " kg");
-    both(feedExpenseAccount(m.feedKind), "1220");
+    both(feedExpenseAccount(m.feedKind), code::kFodderStock);
   } else if (m.kind == "loss") {
     p = post(by, m.date, "adjustment", m.feedName + " lost: " + kg + " kg");
-    both("5050", "1220");
+    both(code::kFeedLoss, code::kFodderStock);
   } else if (m.kind == "count_less") {
     p = post(by, m.date, "adjustment", m.feedName + " counted: " + kg + " kg less than the books");
-    both("5050", "1220");
+    both(code::kFeedLoss, code::kFodderStock);
   } else if (m.kind == "count_more") {
     p = post(by, m.date, "adjustment", m.feedName + " counted: " + kg + " kg more than the books");
-    both("1220", "5050");
+    both(code::kFodderStock, code::kFeedLoss);
   } else {
     return std::nullopt;  // own crop, given or other: no money moved
   }
   if (m.requestKey) p.idempotencyKey = "feed:" + *m.requestKey;
+  // The Feed store owns the entry: its undo handler answers for it.
+  p.source = Source{"feed_move", m.requestKey.value_or("")};
   return ledger_.postEntry(p);
 }
 
@@ -177,8 +180,8 @@ std::optional<std::string> RecordPostings::cropCost(const RecordBy& by, const Cr
   if (c.quantity && !c.unit.empty()) what += " " + plainNumber(*c.quantity) + " " + c.unit;
   PostIn p = post(by, c.crop.date, "crop_cost",
                   withSpaces({what, "— " + c.crop.label, c.partyId ? "(" + c.partyName + ")" : ""}));
-  p.lines = {noted(dr(c.directExpense ? "5030" : "1230", amount, c.partyId), c.category),
-             credit ? cr("2000", amount, c.partyId) : cr(moneyAccountCode(c.paid), amount)};
+  p.lines = {noted(dr(c.directExpense ? code::kOwnFodder : code::kGrowingCrops, amount, c.partyId), c.category),
+             credit ? cr(code::kPayables, amount, c.partyId) : cr(moneyAccountCode(c.paid), amount)};
   p.source = Source{"crop_sowing", c.crop.sowingId};
   p.idempotencyKey = "crop:" + c.crop.key;
   return ledger_.postEntry(p);
@@ -194,12 +197,12 @@ std::optional<std::string> RecordPostings::cropRelease(const RecordBy& by, const
   for (const auto& [category, amount] : held) {
     const Cents c = toCents(amount);
     if (c <= 0) continue;
-    p.lines.push_back(noted(dr(lost ? "5060" : "5030", c), category));
+    p.lines.push_back(noted(dr(lost ? code::kCropLoss : code::kOwnFodder, c), category));
     total += c;
   }
   if (total <= 0) return std::nullopt;
   ledger_.ensureChart(by.farmId);
-  p.lines.push_back(cr("1230", total));
+  p.lines.push_back(cr(code::kGrowingCrops, total));
   p.source = Source{"crop_sowing", crop.sowingId};
   p.idempotencyKey = "crop:" + crop.key;
   return ledger_.postEntry(p);
@@ -212,9 +215,9 @@ std::optional<std::string> RecordPostings::cropSale(const RecordBy& by, const Cr
   if (onAccount && !s.buyerId) throw api::invalidRequest("Choose the buyer who will pay later.");
   ledger_.ensureChart(by.farmId);
   const char* head = s.what == "grain" ? "Grain sold: " : s.what == "straw" ? "Bhusa sold: " : "Fodder sold: ";
-  const char* account = s.what == "grain" ? "4510" : s.what == "straw" ? "4520" : "4500";
+  const char* account = s.what == "grain" ? code::kGrainSales : s.what == "straw" ? code::kStrawSales : code::kCropSales;
   PostIn p = post(by, s.crop.date, "money_in", head + s.crop.label + (s.buyerId ? " to " + s.buyerName : ""));
-  p.lines = {onAccount ? dr("1100", amount, s.buyerId) : dr(moneyAccountCode(s.paid), amount),
+  p.lines = {onAccount ? dr(code::kReceivables, amount, s.buyerId) : dr(moneyAccountCode(s.paid), amount),
              cr(account, amount, s.buyerId)};
   p.source = Source{"crop_sowing", s.crop.sowingId};
   p.idempotencyKey = "crop:" + s.crop.key;
@@ -225,8 +228,8 @@ std::string RecordPostings::cropCostUndoAdjustment(const RecordBy& by, const Cro
   ledger_.ensureChart(by.farmId);
   const Cents amount = toCents(c.amount);
   PostIn p = post(by, today, "adjustment", "Undo cost: " + c.item + " — " + c.crop.label);
-  p.lines = {c.paid == "credit" ? dr("2000", amount, c.partyId) : dr(moneyAccountCode(c.paid), amount),
-             noted(cr("5030", amount), c.category)};
+  p.lines = {c.paid == "credit" ? dr(code::kPayables, amount, c.partyId) : dr(moneyAccountCode(c.paid), amount),
+             noted(cr(code::kOwnFodder, amount), c.category)};
   p.source = Source{"crop_sowing", c.crop.sowingId};
   return ledger_.postEntry(p);
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/finance/record_undo.h"
 #include "core/testing/temp_farm.h"
 
 namespace velmora::finance {
@@ -138,19 +137,19 @@ TEST_F(RecordPostingsTest, FeedMoves) {
     json expected;
   } cases[] = {
       {{"purchase", "2025-12-01", "Wanda", "compound", 400, 24000, "credit", supplier, "r1"},
-       {{"kind", "purchase"}, {"memo", "Wanda bought: 400 kg"}, {"key", "feed:r1"}, {"source", nullptr},
+       {{"kind", "purchase"}, {"memo", "Wanda bought: 400 kg"}, {"key", "feed:r1"}, {"source", "feed_move"},
         {"lines", {"1220 dr 2400000 s", "2000 cr 2400000 s"}}}},
       {{"fed_out", "2025-12-02", "Wanda", "compound", 12.5, 750, "", std::nullopt, "tmr:f1:wanda"},
-       {{"kind", "feed_out"}, {"memo", "Wanda fed out: 12.5 kg"}, {"key", "feed:tmr:f1:wanda"}, {"source", nullptr},
+       {{"kind", "feed_out"}, {"memo", "Wanda fed out: 12.5 kg"}, {"key", "feed:tmr:f1:wanda"}, {"source", "feed_move"},
         {"lines", {"5000 dr 75000", "1220 cr 75000"}}}},
       {{"fed_out", "2025-12-02", "Khal", "byproduct", 5, 300, "", std::nullopt, std::nullopt},
-       {{"kind", "feed_out"}, {"memo", "Khal fed out: 5 kg"}, {"key", nullptr}, {"source", nullptr},
+       {{"kind", "feed_out"}, {"memo", "Khal fed out: 5 kg"}, {"key", nullptr}, {"source", "feed_move"},
         {"lines", {"5010 dr 30000", "1220 cr 30000"}}}},
       {{"count_more", "2025-12-03", "Bhusa", "straw", 20, 200, "", std::nullopt, "r3"},
        {{"kind", "adjustment"}, {"memo", "Bhusa counted: 20 kg more than the books"}, {"key", "feed:r3"},
-        {"source", nullptr}, {"lines", {"1220 dr 20000", "5050 cr 20000"}}}},
+        {"source", "feed_move"}, {"lines", {"1220 dr 20000", "5050 cr 20000"}}}},
       {{"loss", "2025-12-03", "Silage", "silage", 30, 90, "", std::nullopt, "r4"},
-       {{"kind", "adjustment"}, {"memo", "Silage lost: 30 kg"}, {"key", "feed:r4"}, {"source", nullptr},
+       {{"kind", "adjustment"}, {"memo", "Silage lost: 30 kg"}, {"key", "feed:r4"}, {"source", "feed_move"},
         {"lines", {"5050 dr 9000", "1220 cr 9000"}}}},
   };
   for (const auto& c : cases)

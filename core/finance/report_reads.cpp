@@ -1,14 +1,15 @@
 #include "core/finance/report_reads.h"
 
+#include "core/finance/account_codes.h"
+#include "core/finance/paise_sql.h"
 #include "core/finance/parties.h"
 
 namespace velmora::finance {
 
 namespace {
 
-// Each stored amount in paise, so sums never gather binary fractions.
-#define DR "CAST(ROUND(l.debit * 100) AS INTEGER)"
-#define CR "CAST(ROUND(l.credit * 100) AS INTEGER)"
+// The fragments are fixed text, never input; values are always bound.
+const std::string kDr = paise::kDr, kCr = paise::kCr, kNet = paise::kNet;
 
 Cents centsOf(const json& v) { return v.is_number() ? v.get<Cents>() : 0; }
 
@@ -26,45 +27,47 @@ std::optional<json> ReportReads::accountByCode(const std::string& code) {
 }
 
 Cents ReportReads::accountNetBefore(const std::string& accountId, const std::string& from) {
-  auto row = sql_.one("SELECT SUM(" DR " - " CR ") AS v FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id "
-                      "WHERE l.farm_id = ? AND l.account_id = ? AND e.entry_date < ?",
+  // One range of the (farm, account, day) index, summed inside the index.
+  auto row = sql_.one("SELECT SUM(" + kNet + ") AS v FROM fin_lines l "
+                      "WHERE l.farm_id = ? AND l.account_id = ? AND l.entry_date < ?",
                       {farm_, accountId, from});
   return row ? centsOf((*row)["v"]) : 0;
 }
 
 json ReportReads::accountLines(const std::string& accountId, const std::string& from, const std::string& to) {
   return sql_.all(
-      "SELECT e.entry_date AS date, e.voucher_no, e.memo, p.name AS party, " DR " AS dr, " CR " AS cr "
+      "SELECT l.entry_date AS date, e.voucher_no, e.memo, p.name AS party, " + kDr + " AS dr, " + kCr + " AS cr "
       "FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id "
       "LEFT JOIN fin_parties p ON p.farm_id = l.farm_id AND lower(p.id) = l.party_id "
-      "WHERE l.farm_id = ? AND l.account_id = ? AND e.entry_date >= ? AND e.entry_date <= ? "
-      "ORDER BY e.entry_date, e.voucher_no, l.line_no",
+      "WHERE l.farm_id = ? AND l.account_id = ? AND l.entry_date >= ? AND l.entry_date <= ? "
+      "ORDER BY l.entry_date, e.voucher_no, l.line_no",
       {farm_, accountId, from, to});
 }
 
 json ReportReads::accountNets(const std::string& to) {
+  // Accounts outside, so each account reads its own range of the index.
   return sql_.all(
-      "SELECT a.code, a.name, a.root_type, SUM(" DR " - " CR ") AS net FROM fin_lines l "
-      "JOIN fin_entries e ON e.id = l.entry_id JOIN fin_accounts a ON a.id = l.account_id "
-      "WHERE l.farm_id = ? AND e.entry_date <= ? GROUP BY a.id ORDER BY a.code",
-      {farm_, to});
+      "SELECT a.code, a.name, a.root_type, SUM(" + kNet + ") AS net FROM fin_accounts a "
+      "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id AND l.entry_date <= ? "
+      "WHERE a.farm_id = ? GROUP BY a.id ORDER BY a.code",
+      {to, farm_});
 }
 
 json ReportReads::incomeAndCostsByAccount(const std::string& from, const std::string& to) {
   return sql_.all(
-      "SELECT a.code, a.name, a.root_type, SUM(" DR " - " CR ") AS net FROM fin_lines l "
-      "JOIN fin_entries e ON e.id = l.entry_id JOIN fin_accounts a ON a.id = l.account_id "
-      "WHERE l.farm_id = ? AND a.root_type IN ('income', 'expense') AND e.kind <> 'closing' "
-      "AND e.entry_date >= ? AND e.entry_date <= ? GROUP BY a.id ORDER BY a.code",
-      {farm_, from, to});
+      "SELECT a.code, a.name, a.root_type, SUM(" + kNet + ") AS net FROM fin_accounts a "
+      "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id "
+      "AND l.entry_date >= ? AND l.entry_date <= ? AND " + paise::kNotClosing + " "
+      "WHERE a.farm_id = ? AND a.root_type IN ('income', 'expense') GROUP BY a.id ORDER BY a.code",
+      {from, to, farm_});
 }
 
 double ReportReads::milkLitresSold(const std::string& from, const std::string& to) {
   auto row = sql_.one(
-      "SELECT SUM(CASE WHEN l.credit > 0 THEN l.quantity ELSE -l.quantity END) AS v FROM fin_lines l "
-      "JOIN fin_entries e ON e.id = l.entry_id JOIN fin_accounts a ON a.id = l.account_id "
-      "WHERE l.farm_id = ? AND a.code = '4000' AND l.quantity IS NOT NULL AND e.entry_date >= ? AND e.entry_date <= ?",
-      {farm_, from, to});
+      "SELECT SUM(CASE WHEN " + kCr + " > 0 THEN l.quantity ELSE -l.quantity END) AS v FROM fin_accounts a "
+      "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id "
+      "WHERE a.farm_id = ? AND a.code = ? AND l.quantity IS NOT NULL AND l.entry_date >= ? AND l.entry_date <= ?",
+      {farm_, code::kMilkSales, from, to});
   return row && (*row)["v"].is_number() ? roundQuantity((*row)["v"].get<double>()) : 0.0;
 }
 
@@ -72,30 +75,32 @@ json ReportReads::livestockMovements(const std::string& from, const std::string&
   // Accounts without lines still give a row, of zeros.
   return sql_.all(
       "SELECT a.code, a.name, "
-      "COALESCE(SUM(CASE WHEN m.entry_date < ? THEN m.dr - m.cr END), 0) AS opening, "
-      "COALESCE(SUM(CASE WHEN m.entry_date >= ? THEN m.dr END), 0) AS added, "
-      "COALESCE(SUM(CASE WHEN m.entry_date >= ? THEN m.cr END), 0) AS removed "
-      "FROM fin_accounts a LEFT JOIN (SELECT l.account_id, e.entry_date, " DR " AS dr, " CR " AS cr "
-      "FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id WHERE l.farm_id = ? AND e.entry_date <= ?) m "
-      "ON m.account_id = a.id WHERE a.farm_id = ? AND a.account_type = 'livestock' GROUP BY a.id ORDER BY a.code",
-      {from, from, from, farm_, to, farm_});
+      "COALESCE(SUM(CASE WHEN l.entry_date < ? THEN " + kNet + " END), 0) AS opening, "
+      "COALESCE(SUM(CASE WHEN l.entry_date >= ? THEN " + kDr + " END), 0) AS added, "
+      "COALESCE(SUM(CASE WHEN l.entry_date >= ? THEN " + kCr + " END), 0) AS removed "
+      "FROM fin_accounts a LEFT JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id "
+      "AND l.entry_date <= ? WHERE a.farm_id = ? AND a.account_type = 'livestock' GROUP BY a.id ORDER BY a.code",
+      {from, from, from, to, farm_});
 }
 
 json ReportReads::partyChangesAsOf(const std::string& to) {
+  // Only the lines that name a party are read, through their own index;
+  // the entry is joined for its voucher alone.
   return sql_.all(
-      std::string("SELECT p.id AS party_id, p.name, p.kind, e.entry_date AS date, SUM(" DR " - " CR ") AS change "
-                  "FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id JOIN fin_accounts a ON a.id = l.account_id "
-                  "JOIN fin_parties p ON p.farm_id = l.farm_id AND lower(p.id) = l.party_id "
-                  "WHERE l.farm_id = ? AND e.entry_date <= ? AND a.account_type IN ") +
-          kPartyAccountTypes +
-          " GROUP BY p.id, e.id ORDER BY lower(p.name), p.id, e.entry_date, e.voucher_no",
+      "SELECT p.id AS party_id, p.name, p.kind, l.entry_date AS date, SUM(" + kNet + ") AS change "
+      "FROM fin_accounts a CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id "
+      "JOIN fin_parties p ON p.farm_id = l.farm_id AND lower(p.id) = l.party_id "
+      "JOIN fin_entries e ON e.id = l.entry_id "
+      "WHERE a.farm_id = ? AND l.party_id IS NOT NULL AND l.entry_date <= ? AND a.account_type IN " +
+          std::string(kPartyAccountTypes) +
+          " GROUP BY p.id, l.entry_id ORDER BY lower(p.name), p.id, l.entry_date, e.voucher_no",
       {farm_, to});
 }
 
 json ReportReads::animalEntries(const std::string& animalId) {
   return sql_.all(
       "SELECT e.id, e.entry_date AS date, e.kind, e.memo, "
-      "(SELECT SUM(" DR ") FROM fin_lines l WHERE l.entry_id = e.id) AS amount, "
+      "(SELECT SUM(" + kDr + ") FROM fin_lines l WHERE l.entry_id = e.id) AS amount, "
       "e.id IN (SELECT r.reverses_entry_id FROM fin_entries r WHERE r.farm_id = ? AND r.reverses_entry_id IS NOT NULL) "
       "AS reversed FROM fin_entries e WHERE e.farm_id = ? AND e.id IN (SELECT l.entry_id FROM fin_lines l "
       "WHERE l.farm_id = ? AND l.animal_id = lower(?)) ORDER BY e.entry_date DESC, e.voucher_no DESC",
@@ -104,14 +109,11 @@ json ReportReads::animalEntries(const std::string& animalId) {
 
 Cents ReportReads::animalCarryingValue(const std::string& animalId) {
   auto row = sql_.one(
-      "SELECT SUM(v) AS v FROM (SELECT SUM(" DR " - " CR ") AS v FROM fin_lines l JOIN fin_accounts a ON "
+      "SELECT SUM(v) AS v FROM (SELECT SUM(" + kNet + ") AS v FROM fin_lines l JOIN fin_accounts a ON "
       "a.id = l.account_id WHERE l.farm_id = ? AND l.animal_id = lower(?) AND a.account_type = 'livestock' "
       "GROUP BY a.id)",
       {farm_, animalId});
   return row ? centsOf((*row)["v"]) : 0;
 }
-
-#undef DR
-#undef CR
 
 }  // namespace velmora::finance

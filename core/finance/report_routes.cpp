@@ -7,7 +7,7 @@
 #include "core/finance/books_routes.h"
 #include "core/finance/reports.h"
 #include "core/finance/route_input.h"
-#include "core/util/dates.h"
+#include "core/util/record_fields.h"
 
 namespace velmora::finance {
 
@@ -25,7 +25,7 @@ struct ReportIn {
 // A date of another form is treated as not given.
 std::optional<std::string> dateParam(const RequestParts& r, const char* name) {
   auto v = r.queryValue(name);
-  if (!v || !isCalendarDate(*v)) return std::nullopt;
+  if (!v || !fields::isRecordDate(*v)) return std::nullopt;
   return v;
 }
 
@@ -75,11 +75,7 @@ json runReport(Context& c, const ReportIn& in) {
   return out;
 }
 
-std::string parseAnimalId(const RequestParts& r) {
-  auto it = r.params.find("id");
-  if (it == r.params.end() || !isUuid(it->second)) throw api::invalidRequest("Invalid animal");
-  return it->second;
-}
+std::string parseAnimalId(const RequestParts& r) { return pathId(r, "Invalid animal"); }
 
 json animalMoney(Context& c, const std::string& id) {
   ReportReads reads(c.repos.sql, c.actor.farmId);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/finance/account_codes.h"
+
 namespace velmora::finance {
 
 namespace {
@@ -64,8 +66,8 @@ std::optional<json> accountLedger(ReportReads& r, const std::string& code, const
 
 json cashBook(ReportReads& r, const std::string& from, const std::string& to) {
   json books = json::array();
-  for (const char* code : {"1000", "1010", "1020"})
-    if (auto book = accountLedger(r, code, from, to)) books.push_back(*book);
+  for (const char* money : code::kMoneyAccounts)
+    if (auto book = accountLedger(r, money, from, to)) books.push_back(*book);
   return books;
 }
 
@@ -87,18 +89,17 @@ json trialBalance(ReportReads& r, const std::string& to) {
 json profitAndLoss(ReportReads& r, const std::string& from, const std::string& to) {
   json income = json::array(), expenses = json::array();
   Cents totalIncome = 0, totalExpenses = 0, milkIncome = 0, feedCost = 0;
-  static const std::vector<std::string> feedCodes{"5000", "5010", "5020", "5030", "5040", "5050"};
   for (const auto& a : r.incomeAndCostsByAccount(from, to)) {
     const Cents net = cents(a["net"]);
     if (net == 0) continue;
     if (a["root_type"] == "income") {
       income.push_back(amountRow(a, -net));
       totalIncome -= net;
-      if (a["code"] == "4000") milkIncome = -net;
+      if (a["code"] == code::kMilkSales) milkIncome = -net;
     } else {
       expenses.push_back(amountRow(a, net));
       totalExpenses += net;
-      for (const auto& f : feedCodes)
+      for (const char* f : code::kFeedCosts)
         if (a["code"] == f) feedCost += net;
     }
   }

@@ -2,36 +2,21 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <regex>
 
-#include "core/util/dates.h"
-#include "core/util/tz.h"
+#include "core/api/api_error.h"
+#include "core/farm/farm_service.h"
+#include "core/util/ids.h"
 
 namespace velmora::finance {
 
-bool isUuid(const std::string& s) {
-  static const std::regex re("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
-  return std::regex_match(s, re);
-}
-
-bool isDate(const std::string& s) { return isCalendarDate(s); }
-
-std::optional<double> number(const json& v) {
-  if (v.is_number()) return v.get<double>();
-  if (!v.is_string()) return std::nullopt;
-  const std::string s = v.get<std::string>();
-  if (s.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double d = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0') return std::nullopt;
-  return d;
-}
-
 std::string farmToday(api::Context& c) {
-  auto row = c.repos.sql.one("SELECT timezone FROM farms WHERE id = ?", {c.actor.farmId});
-  const std::string zone = row && (*row)["timezone"].is_string() ? (*row)["timezone"].get<std::string>() : "";
-  return farmDate(zone, c.repos.clock.nowMillis());
+  return farm::FarmService(c.repos.sql, c.repos.clock, c.repos.ids).today(c.actor.farmId);
+}
+
+std::string pathId(const api::RequestParts& r, const char* message) {
+  auto it = r.params.find("id");
+  if (it == r.params.end() || !isUuid(it->second)) throw api::invalidRequest(message);
+  return toLower(it->second);
 }
 
 std::string plainNumber(double v) {

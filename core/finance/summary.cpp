@@ -1,23 +1,23 @@
 #include "core/finance/summary.h"
 
 #include "core/finance/money.h"
+#include "core/finance/paise_sql.h"
 
 namespace velmora::finance {
 
 namespace {
 
-constexpr const char* kDr = "CAST(ROUND(l.debit * 100) AS INTEGER)";
-constexpr const char* kCr = "CAST(ROUND(l.credit * 100) AS INTEGER)";
+const std::string kDr = paise::kDr, kNet = paise::kNet;
 
 }  // namespace
 
 json moneySummary(db::Sql& sql, const std::string& farmId, const std::string& from, const std::string& to,
                   const json& parties) {
   json money{{"cash", 0.0}, {"bank", 0.0}, {"wallet", 0.0}};
-  for (const auto& row : sql.all(std::string("SELECT a.account_type AS t, SUM(") + kDr + " - " + kCr +
-                                     ") AS v FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id "
-                                     "WHERE l.farm_id = ? AND a.account_type IN ('cash', 'bank', 'wallet') "
-                                     "GROUP BY a.account_type",
+  for (const auto& row : sql.all("SELECT a.account_type AS t, SUM(" + kNet +
+                                     ") AS v FROM fin_accounts a CROSS JOIN fin_lines l ON l.farm_id = a.farm_id "
+                                     "AND l.account_id = a.id WHERE a.farm_id = ? "
+                                     "AND a.account_type IN ('cash', 'bank', 'wallet') GROUP BY a.account_type",
                                  {farmId}))
     money[row["t"].get<std::string>()] = fromCents(row["v"].get<Cents>());
 
@@ -28,20 +28,20 @@ json moneySummary(db::Sql& sql, const std::string& farmId, const std::string& fr
     if (b < 0) owing -= b;
   }
 
-  auto month = sql.one(std::string("SELECT COALESCE(SUM(CASE WHEN a.root_type = 'income' THEN ") + kCr + " - " + kDr +
-                           " ELSE 0 END), 0) AS income, COALESCE(SUM(CASE WHEN a.root_type = 'expense' THEN " + kDr +
-                           " - " + kCr +
-                           " ELSE 0 END), 0) AS expense FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id "
-                           "JOIN fin_accounts a ON a.id = l.account_id WHERE e.farm_id = ? AND e.kind <> 'closing' "
-                           "AND e.entry_date >= ? AND e.entry_date <= ?",
-                       {farmId, from, to});
+  auto month = sql.one("SELECT COALESCE(SUM(CASE WHEN a.root_type = 'income' THEN -" + kNet +
+                           " ELSE 0 END), 0) AS income, COALESCE(SUM(CASE WHEN a.root_type = 'expense' THEN " + kNet +
+                           " ELSE 0 END), 0) AS expense FROM fin_accounts a CROSS JOIN fin_lines l "
+                           "ON l.farm_id = a.farm_id AND l.account_id = a.id AND l.entry_date >= ? "
+                           "AND l.entry_date <= ? AND " + paise::kNotClosing +
+                           " WHERE a.farm_id = ? AND a.root_type IN ('income', 'expense')",
+                       {from, to, farmId});
   const Cents income = (*month)["income"].get<Cents>(), expense = (*month)["expense"].get<Cents>();
 
   json recent = json::array();
   for (const auto& r : sql.all(
-           std::string("SELECT e.id, e.voucher_no, e.entry_date AS date, e.kind, e.memo, "
-                       "(SELECT SUM(") + kDr + ") FROM fin_lines l WHERE l.entry_id = e.id) AS amount, "
-               "(SELECT SUM(CASE WHEN a.account_type IN ('cash', 'bank', 'wallet') THEN " + kDr + " - " + kCr +
+           "SELECT e.id, e.voucher_no, e.entry_date AS date, e.kind, e.memo, "
+               "(SELECT SUM(" + kDr + ") FROM fin_lines l WHERE l.entry_id = e.id) AS amount, "
+               "(SELECT SUM(CASE WHEN a.account_type IN ('cash', 'bank', 'wallet') THEN " + kNet +
                " ELSE 0 END) FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id WHERE l.entry_id = e.id) "
                "AS moved, e.id IN (SELECT r.reverses_entry_id FROM fin_entries r WHERE r.farm_id = ? AND "
                "r.reverses_entry_id IS NOT NULL) AS reversed "

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/api/api_error.h"
+#include "core/finance/account_codes.h"
 #include "core/finance/money.h"
 #include "core/finance/postings.h"
 #include "core/finance/route_input.h"
@@ -21,12 +22,12 @@ struct InReason {
 
 const std::map<std::string, InReason>& inReasons() {
   static const std::map<std::string, InReason> m{
-      {"buyer_paid", {"1100", "payment_received", "buyer", "Payment from"}},
-      {"buyer_advance", {"2100", "money_in", "buyer", "Advance from"}},
-      {"manure", {"4200", "money_in", "", "Manure sold"}},
-      {"other_income", {"4900", "money_in", "", "Other income"}},
-      {"own_money", {"3000", "money_in", "", "Own money put in"}},
-      {"loan_taken", {"2200", "money_in", "lender", "Loan from"}},
+      {"buyer_paid", {code::kReceivables, "payment_received", "buyer", "Payment from"}},
+      {"buyer_advance", {code::kBuyerAdvances, "money_in", "buyer", "Advance from"}},
+      {"manure", {code::kManureSales, "money_in", "", "Manure sold"}},
+      {"other_income", {code::kOtherIncome, "money_in", "", "Other income"}},
+      {"own_money", {code::kCapital, "money_in", "", "Own money put in"}},
+      {"loan_taken", {code::kLoansFromPeople, "money_in", "lender", "Loan from"}},
   };
   return m;
 }
@@ -41,21 +42,21 @@ struct OutReason {
 
 const std::map<std::string, OutReason>& outReasons() {
   static const std::map<std::string, OutReason> m{
-      {"supplier_paid", {"2000", "payment_made", "supplier", "Paid supplier", true}},
-      {"loan_repaid", {"2200", "money_out", "lender", "Loan repaid", true}},
-      {"staff_advance", {"1150", "money_out", "staff", "Advance to worker", true}},
-      {"home", {"3100", "money_out", "", "Owner's drawings", true}},
-      {"wanda", {"5000", "", "", "Wanda (concentrate)", false}},
-      {"khal", {"5010", "", "", "Khal and choker", false}},
-      {"fodder", {"5020", "", "", "Fodder and bhusa", false}},
-      {"vet", {"5100", "", "", "Vet and medicine", false}},
-      {"breeding", {"5110", "", "", "Breeding and AI", false}},
-      {"wages", {"5200", "", "staff", "Wages", false}},
-      {"diesel", {"5300", "", "", "Diesel and fuel", false}},
-      {"electricity", {"5310", "", "", "Electricity", false}},
-      {"repairs", {"5400", "", "", "Repairs", false}},
-      {"rent", {"6000", "", "", "Rent", false}},
-      {"other", {"6900", "", "", "Other expense", false}},
+      {"supplier_paid", {code::kPayables, "payment_made", "supplier", "Paid supplier", true}},
+      {"loan_repaid", {code::kLoansFromPeople, "money_out", "lender", "Loan repaid", true}},
+      {"staff_advance", {code::kStaffAdvances, "money_out", "staff", "Advance to worker", true}},
+      {"home", {code::kDrawings, "money_out", "", "Owner's drawings", true}},
+      {"wanda", {code::kConcentrate, "", "", "Wanda (concentrate)", false}},
+      {"khal", {code::kKhal, "", "", "Khal and choker", false}},
+      {"fodder", {code::kFodder, "", "", "Fodder and bhusa", false}},
+      {"vet", {code::kVet, "", "", "Vet and medicine", false}},
+      {"breeding", {code::kBreeding, "", "", "Breeding and AI", false}},
+      {"wages", {code::kWages, "", "staff", "Wages", false}},
+      {"diesel", {code::kDiesel, "", "", "Diesel and fuel", false}},
+      {"electricity", {code::kElectricity, "", "", "Electricity", false}},
+      {"repairs", {code::kRepairs, "", "", "Repairs", false}},
+      {"rent", {code::kRent, "", "", "Rent", false}},
+      {"other", {code::kOtherExpense, "", "", "Other expense", false}},
   };
   return m;
 }
@@ -96,8 +97,8 @@ PostIn milkSale(const TypedEntry& e, const std::optional<PartyRef>& buyer, PostI
   if (onAccount && !buyer) throw refuse("Choose the buyer who will pay later.");
   const std::optional<std::string> who = buyer ? std::optional(buyer->id) : std::nullopt;
   p.kind = "milk_sale";
-  p.lines.push_back(onAccount ? dr("1100", total, who) : dr(moneyAccountCode(e.paid), total));
-  LineIn sale = cr("4000", total, who);
+  p.lines.push_back(onAccount ? dr(code::kReceivables, total, who) : dr(moneyAccountCode(e.paid), total));
+  LineIn sale = cr(code::kMilkSales, total, who);
   sale.quantity = e.litres;
   sale.unit = "L";
   p.lines.push_back(sale);
@@ -106,7 +107,7 @@ PostIn milkSale(const TypedEntry& e, const std::optional<PartyRef>& buyer, PostI
   if (onAccount) {
     if (const Cents now = paidNowCents(e, total)) {
       p.lines.push_back(dr(moneyAccountCode(e.paidNowWith), now));
-      p.lines.push_back(cr("1100", now, who));
+      p.lines.push_back(cr(code::kReceivables, now, who));
       p.memo += ", Rs " + rupeesText(now) + " paid now";
     }
   }
@@ -141,9 +142,9 @@ PostIn moneyOut(const TypedEntry& e, const std::optional<PartyRef>& party, PostI
     if (!party) throw refuse("Choose the supplier or person.");
     p.kind = "purchase";
     head += " on credit";
-    p.lines = {dr(r.account, amount, who), cr("2000", amount, who)};
+    p.lines = {dr(r.account, amount, who), cr(code::kPayables, amount, who)};
     if (const Cents now = paidNowCents(e, amount)) {
-      p.lines.push_back(dr("2000", now, who));
+      p.lines.push_back(dr(code::kPayables, now, who));
       p.lines.push_back(cr(moneyAccountCode(e.paidNowWith), now));
       extras.push_back("Rs " + rupeesText(now) + " paid now");
     }
@@ -155,7 +156,7 @@ PostIn moneyOut(const TypedEntry& e, const std::optional<PartyRef>& party, PostI
     if (back > 0) {
       if (!party) throw refuse("Taking back an advance needs the worker");
       if (back > amount) throw refuse("The advance taken back cannot be more than the wages");
-      p.lines.push_back(cr("1150", back, who));
+      p.lines.push_back(cr(code::kStaffAdvances, back, who));
       extras.push_back("Rs " + rupeesText(back) + " taken back from advance");
       rest -= back;
     }

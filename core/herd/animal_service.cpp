@@ -2,10 +2,11 @@
 
 #include "core/api/api_error.h"
 #include "core/api/permissions.h"
+#include "core/farm/farm_service.h"
 #include "core/finance/postings.h"
 #include "core/herd/vocab.h"
+#include "core/util/future_day.h"
 #include "core/util/record_fields.h"
-#include "core/util/tz.h"
 
 namespace velmora::herd {
 
@@ -40,9 +41,7 @@ std::string checkedAnimalId(const std::string& id) {
 }
 
 std::string AnimalService::farmToday(const std::string& farmId) {
-  auto farm = sql_.one("SELECT timezone FROM farms WHERE id = ?", {farmId});
-  const std::string zone = farm && (*farm)["timezone"].is_string() ? (*farm)["timezone"].get<std::string>() : "";
-  return farmDate(zone, clock_.nowMillis());
+  return farm::FarmService(sql_, clock_, ids_).today(farmId);
 }
 
 void AnimalService::checkRecordedAt(const std::optional<std::string>& recordedAt) {
@@ -53,7 +52,7 @@ void AnimalService::checkRecordedAt(const std::optional<std::string>& recordedAt
 }
 
 void AnimalService::checkNotFuture(const std::optional<std::string>& date) {
-  if (date && *date > utcDate(clock_.nowMillis() + kDay)) throw api::invalidRequest("The date cannot be in the future.");
+  if (date) refuseFutureDay(*date, latestRecordDay(clock_.nowMillis()));
 }
 
 std::optional<json> AnimalService::row(const std::string& farmId, const std::string& animalId) {
@@ -156,12 +155,8 @@ void AnimalService::refuseDuplicateTag(const std::string& farmId, const std::str
 }
 
 bool AnimalService::hasBookedExit(const std::string& farmId, const std::string& animalId) {
-  return sql_
-      .one("SELECT e.id FROM fin_entries e WHERE e.farm_id = ? AND e.source_type = 'animal' AND e.source_id = ? "
-           "AND e.kind IN ('animal_sale', 'animal_death') AND NOT EXISTS (SELECT 1 FROM fin_entries r "
-           "WHERE r.farm_id = e.farm_id AND r.reverses_entry_id = e.id) LIMIT 1",
-           {farmId, animalId})
-      .has_value();
+  finance::Ledger ledger(sql_, clock_, ids_);
+  return finance::Postings(ledger).hasLiveDisposal(farmId, animalId);
 }
 
 std::string AnimalService::add(const api::Actor& actor, const NewAnimal& in) {

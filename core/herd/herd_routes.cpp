@@ -8,6 +8,7 @@
 #include "core/api/api_error.h"
 #include "core/herd/animal_service.h"
 #include "core/herd/vocab.h"
+#include "core/util/future_day.h"
 #include "core/util/record_fields.h"
 
 namespace velmora::herd {
@@ -17,7 +18,6 @@ using api::RequestParts;
 
 namespace {
 
-constexpr Millis kDay = 86400000;
 
 AnimalService animals(Context& c) { return AnimalService(c.repos.sql, c.repos.clock, c.repos.ids); }
 
@@ -168,8 +168,7 @@ WeighIn parseWeigh(const RequestParts& r) {
 json weighAnimal(Context& c, const WeighIn& in) {
   json rec = in.record;
   rec["animal_id"] = checkedAnimalId(in.id);
-  if (rec["date"].get<std::string>() > utcDate(c.repos.clock.nowMillis() + kDay))
-    throw api::invalidRequest("The date cannot be in the future.");
+  refuseFutureDay(rec["date"].get<std::string>(), latestRecordDay(c.repos.clock.nowMillis()));
   return json{{"ok", true}, {"id", animals(c).weigh(c.actor, readWeight(rec))}};
 }
 

@@ -41,6 +41,8 @@ void addHerd(Core& core, const api::Actor& owner, const std::vector<PlannedAnima
 
 }  // namespace
 
+DemoOptions largeFarm() { return DemoOptions{3'000, 10, 100'000, 1}; }
+
 void makeDemoFarm(Core& core, const DemoOptions& options) {
   const Core::Phase phase = core.phase();
   if (phase == Core::Phase::Error) throw std::runtime_error("The data folder could not be opened: " + core.openError());

@@ -19,6 +19,12 @@ struct DemoOptions {
   int healthYears = 5;  // years of treatments and vaccinations
 };
 
+// The large farm of the benchmarks and of `velmora demo --large`: 3,000
+// animals with ten weights each and 100,000 entries in the books (about
+// ten years of a busy farm's books, spread over three years so that a
+// year's statements read a heavy share of them).
+DemoOptions largeFarm();
+
 // Creates the farm in the core's empty data folder and fills it. Throws
 // std::runtime_error when the folder already has a farm or cannot be opened.
 void makeDemoFarm(Core& core, const DemoOptions& options);

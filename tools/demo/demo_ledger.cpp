@@ -176,19 +176,20 @@ void insertBatch(db::Sql& sql, const std::vector<Entry>& batch, const std::strin
     for (std::size_t n = 0; n < e.lines.size(); ++n) lines.emplace_back(&e, n);
   for (std::size_t start = 0; start < lines.size(); start += kRows) {
     std::string q = "INSERT INTO fin_lines (id, farm_id, entry_id, line_no, account_id, party_id, animal_id, debit, "
-                    "credit, quantity, unit, note) VALUES ";
+                    "credit, quantity, unit, note, entry_date, entry_kind, debit_p, credit_p) VALUES ";
     db::Params params;
     for (std::size_t i = start; i < lines.size() && i < start + kRows; ++i) {
       const Entry& e = *lines[i].first;
       const Line& l = e.lines[lines[i].second];
       q += (i == start ? "" : ", ");
-      q += "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL)";
+      q += "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, ?, ?)";
       for (db::Value v : {db::Value(rnd.uuid()), db::Value(farm), db::Value(e.id),
                           db::Value(static_cast<long long>(lines[i].second + 1)), db::Value(accounts.at(l.code)),
                           orNull(l.party), orNull(l.animal), db::Value(finance::fromCents(l.debit ? l.cents : 0)),
                           db::Value(finance::fromCents(l.debit ? 0 : l.cents)),
                           l.quantity != 0 ? db::Value(l.quantity) : db::Value(),
-                          l.quantity != 0 ? db::Value("L") : db::Value()})
+                          l.quantity != 0 ? db::Value("L") : db::Value(), db::Value(e.date), db::Value(e.kind),
+                          db::Value(l.debit ? l.cents : 0), db::Value(l.debit ? 0 : l.cents)})
         params.push_back(std::move(v));
     }
     sql.run(q, params);

@@ -1,29 +1,10 @@
 import { useState } from 'preact/hooks';
-import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
-import { Field, Note, TextField, type NoteText } from '../ui/Field';
+import { Field, Note, TextField } from '../ui/Field';
+import { useSend } from '../ui/useSend';
 import { bookDate, dayBefore, endOfLastMonth, rupees } from './bookDates';
 import { newKey, postPeriod, type PeriodAnswer } from './booksApi';
-
-// One send of a card: runs it, shows its own words or the refusal's.
-function useSend(onSaved: () => void) {
-  const [busy, setBusy] = useState(false);
-  const [note, setNote] = useState<NoteText>(null);
-  const send = async (run: () => Promise<string>, fallback: string) => {
-    setBusy(true);
-    setNote(null);
-    try {
-      setNote({ ok: true, text: await run() });
-      onSaved();
-    } catch (e) {
-      setNote({ ok: false, text: messageOf(e, fallback) });
-    } finally {
-      setBusy(false);
-    }
-  };
-  return { busy, note, send };
-}
 
 // Field and its text key.
 const OPENING_FIELDS: [string, string][] = [

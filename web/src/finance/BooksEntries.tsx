@@ -1,8 +1,9 @@
-import { useEffect, useState } from 'preact/hooks';
-import { messageOf } from '../api/client';
+import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
-import { Note, type NoteText } from '../ui/Field';
+import { Note } from '../ui/Field';
+import { useLoad } from '../ui/useLoad';
+import { useSend } from '../ui/useSend';
 import { bookDate, rupees } from './bookDates';
 import { canUndo, getRecent, reverseEntry, type RecentEntry } from './booksApi';
 
@@ -20,38 +21,20 @@ function stateText(e: RecentEntry): string {
 // The latest entries, each undone by a reversal after a confirmation; both
 // entries stay in the books.
 export function EntriesCard({ version, onUndone }: { version: number; onUndone: () => void }) {
-  const [entries, setEntries] = useState<RecentEntry[] | null>(null);
-  const [loadError, setLoadError] = useState<string | null>(null);
+  const { loaded, reload } = useLoad(getRecent, t('books.financeFailed'), [version]);
   const [asking, setAsking] = useState<RecentEntry | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [note, setNote] = useState<NoteText>(null);
-  const load = () =>
-    getRecent().then(
-      (r) => (setEntries(r), setLoadError(null)),
-      (e: unknown) => setLoadError(messageOf(e, t('books.financeFailed'))),
-    );
-  useEffect(() => {
-    void load();
-  }, [version]);
+  const { busy, note, setNote, send } = useSend(() => {
+    reload();
+    onUndone();
+  });
+  const entries = loaded.state === 'loaded' ? loaded.value : null;
   const undo = async (e: RecentEntry) => {
-    setBusy(true);
-    setNote(null);
-    try {
-      await reverseEntry(e.id);
-      setAsking(null);
-      setNote({ ok: true, text: t('books.entryUndone') });
-      await load();
-      onUndone();
-    } catch (err) {
-      setAsking(null);
-      setNote({ ok: false, text: messageOf(err, t('books.undoFailed')) });
-    } finally {
-      setBusy(false);
-    }
+    await send(async () => (await reverseEntry(e.id), t('books.entryUndone')), t('books.undoFailed'));
+    setAsking(null);
   };
   return (
     <Card title={t('books.recentEntries')}>
-      {loadError && <p class="error">{loadError}</p>}
+      {loaded.state === 'failed' && <p class="error">{loaded.message}</p>}
       {entries !== null && entries.length === 0 && (
         <p class="muted"><strong>{t('books.noEntries')}</strong> {t('books.startWith')}</p>
       )}

@@ -32,12 +32,6 @@ export function dayBefore(date: string): string {
   return iso(new Date(d.getTime() - 86_400_000));
 }
 
-// Today as the PC's calendar day.
-export function localToday(now = new Date()): string {
-  const pad = (n: number) => String(n).padStart(2, '0');
-  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
-}
-
 export function rupees(n: number): string {
   return `Rs ${Math.round(n).toLocaleString('en-PK')}`;
 }

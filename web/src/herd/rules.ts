@@ -189,16 +189,4 @@ export function dailyGain(newer: Weight, older: Weight | undefined): number | nu
   return Math.round(((newer.kg - older.kg) / days) * 1000);
 }
 
-// Today's date in the farm's time zone, else in UTC.
-export function farmToday(timeZone: string | null | undefined, now = new Date()): string {
-  const fmt = (zone: string) => {
-    const parts = new Intl.DateTimeFormat('en-GB', { timeZone: zone, year: 'numeric', month: '2-digit', day: '2-digit' }).formatToParts(now);
-    const part = (type: string) => parts.find((p) => p.type === type)?.value ?? '';
-    return `${part('year')}-${part('month')}-${part('day')}`;
-  };
-  try {
-    return fmt(timeZone || 'UTC');
-  } catch {
-    return fmt('UTC');
-  }
-}
+export { farmToday } from '../ui/farmToday';

@@ -1,0 +1,20 @@
+#include "core/app/undo_owners.h"
+
+#include "core/crops/crop_undo.h"
+#include "core/feed/feed_undo.h"
+#include "core/milk/milk_undo.h"
+
+namespace velmora {
+
+const finance::UndoHandlers& undoOwners() {
+  static const finance::UndoHandlers owners = [] {
+    finance::UndoHandlers h;
+    milk::addUndoHandlers(h);
+    crops::addUndoHandlers(h);
+    feed::addUndoHandlers(h);
+    return h;
+  }();
+  return owners;
+}
+
+}  // namespace velmora
