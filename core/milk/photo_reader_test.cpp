@@ -1,5 +1,9 @@
 // The photo reading call against a stand-in service on 127.0.0.1.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,19 @@ json readWith(const std::string& address, std::chrono::milliseconds limit = kPho
   }
 }
 
+// A port nothing listens on: bound once by the system's choice, then closed.
+int closedPort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), n);
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
 const json kReadFailed{{"status", 502},
                        {"body", {{"error", "The photo could not be read just now. Try again, or type the milk in."},
                                  {"code", "read_failed"}}}};
@@ -118,12 +135,7 @@ TEST(PhotoReader, WithoutTheServiceItNeedsTheInternet) {
   const json needs = readWith("").at("body");
   EXPECT_EQ(needs["code"], "needs_internet");
   EXPECT_EQ(readWith("not an address"), (json{{"status", 503}, {"body", needs}}));
-  int closedPort = 0;
-  {
-    httplib::Server gone;
-    closedPort = gone.bind_to_any_port("127.0.0.1");
-  }
-  EXPECT_EQ(readWith("http://127.0.0.1:" + std::to_string(closedPort)), (json{{"status", 503}, {"body", needs}}));
+  EXPECT_EQ(readWith("http://127.0.0.1:" + std::to_string(closedPort())), (json{{"status", 503}, {"body", needs}}));
 
   StandIn slow;
   slow.hold = true;
