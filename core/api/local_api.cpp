@@ -17,12 +17,19 @@ Response jsonResponse(int status, const json& body) {
 
 Response errorResponse(const ApiError& e) { return jsonResponse(e.status(), e.body()); }
 
-std::optional<json> parseBody(const std::string& body) {
+namespace {
+constexpr const char* kNul = "Text cannot hold a NUL character.";
+}
+
+std::optional<json> parseBody(const std::string& body, bool* holdsNul) {
   if (body.empty()) return std::nullopt;
   JsonRefusal why = JsonRefusal::None;
-  auto parsed = parseOutsideJson(body, &why);
+  auto parsed = parseOutsideJson(body, &why, holdsNul != nullptr);
   if (why == JsonRefusal::TooDeep) throw invalidRequest("The request is nested too deeply.");
-  if (why == JsonRefusal::HoldsNul) throw invalidRequest("Text cannot hold a NUL character.");
+  if (why == JsonRefusal::HoldsNul) {
+    if (!holdsNul) throw invalidRequest(kNul);
+    *holdsNul = true;
+  }
   return parsed;
 }
 
@@ -75,8 +82,12 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
   RequestParts parts;
   parts.params = std::move(match->params);
   parts.query = parseQuery(request.query);
-  parts.body = parseBody(request.body);
+  // A route's own checks answer first, with their own words; a NUL they
+  // let through is refused all the same.
+  bool holdsNul = false;
+  parts.body = parseBody(request.body, &holdsNul);
   std::any input = route.handler.parse(parts);
+  if (holdsNul) throw invalidRequest(kNul);
 
   const bool linked = deps_.link && deps_.link->linked();
   const std::optional<std::string> query = request.hasQuery ? std::optional(request.query) : std::nullopt;
