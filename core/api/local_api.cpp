@@ -19,12 +19,19 @@ Response jsonResponse(int status, const json& body) {
 
 Response errorResponse(const ApiError& e) { return jsonResponse(e.status(), e.body()); }
 
-std::optional<json> parseBody(const std::string& body) {
+namespace {
+constexpr const char* kNul = "Text cannot hold a NUL character.";
+}
+
+std::optional<json> parseBody(const std::string& body, bool* holdsNul) {
   if (body.empty()) return std::nullopt;
   JsonRefusal why = JsonRefusal::None;
-  auto parsed = parseOutsideJson(body, &why);
+  auto parsed = parseOutsideJson(body, &why, holdsNul != nullptr);
   if (why == JsonRefusal::TooDeep) throw invalidRequest("The request is nested too deeply.");
-  if (why == JsonRefusal::HoldsNul) throw invalidRequest("Text cannot hold a NUL character.");
+  if (why == JsonRefusal::HoldsNul) {
+    if (!holdsNul) throw invalidRequest(kNul);
+    *holdsNul = true;
+  }
   return parsed;
 }
 
@@ -77,6 +84,9 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
   RequestParts parts;
   parts.params = std::move(match->params);
   parts.query = parseQuery(request.query);
+  // A route's own checks answer first, with their own words; a NUL they
+  // let through is refused all the same.
+  bool holdsNul = false;
   if (route.takesFile()) {
     // Who may not import is told so before the file is looked at.
     if (route.before) route.before(actor);
@@ -84,10 +94,11 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
     parts.body = readUploadedSheet(request, route.uploadMaxRows);
   } else if (!isFormData(request.contentType)) {
     // A form with a file (a photo to read) is taken apart by its route.
-    parts.body = parseBody(request.body);
+    parts.body = parseBody(request.body, &holdsNul);
   }
   parts.request = &request;
   std::any input = route.handler.parse(parts);
+  if (holdsNul) throw invalidRequest(kNul);
 
   const bool linked = deps_.link && deps_.link->linked();
   const std::optional<std::string> query = request.hasQuery ? std::optional(request.query) : std::nullopt;

@@ -58,6 +58,7 @@ Response jsonResponse(int status, const json& body);
 Response errorResponse(const ApiError& e);
 // Body text to JSON: absent, empty or not JSON gives none; a body nested too
 // deeply or holding NUL in any text is refused (400 invalid_request).
-std::optional<json> parseBody(const std::string& body);
+// With `holdsNul`, a body with NUL is kept and the flag set instead.
+std::optional<json> parseBody(const std::string& body, bool* holdsNul = nullptr);
 
 }  // namespace velmora::api

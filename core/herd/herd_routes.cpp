@@ -153,7 +153,9 @@ WeighIn parseWeigh(const RequestParts& r) {
   auto bad = [] { return api::invalidRequest("Enter the weight in kg and the date."); };
   if (!r.body || !r.body->is_object()) throw bad();
   const json& b = *r.body;
-  if (!b.contains("date") || !b["date"].is_string() || !fields::isRecordDate(b["date"].get<std::string>()))
+  // Only the form here; the record's reader checks the calendar.
+  static const std::regex dateForm("^\\d{4}-\\d{2}-\\d{2}$");
+  if (!b.contains("date") || !b["date"].is_string() || !std::regex_match(b["date"].get<std::string>(), dateForm))
     throw bad();
   auto kg = b.contains("kg") ? fields::number(b["kg"]) : std::nullopt;
   if (!kg || *kg <= 0 || *kg > 2000) throw bad();

@@ -52,7 +52,7 @@ bool anyTextHoldsNul(const json& root) {
 
 }  // namespace
 
-std::optional<json> parseOutsideJson(std::string_view text, JsonRefusal* why) {
+std::optional<json> parseOutsideJson(std::string_view text, JsonRefusal* why, bool keepNul) {
   auto refuse = [&](JsonRefusal r) -> std::optional<json> {
     if (why) *why = r;
     return std::nullopt;
@@ -61,7 +61,10 @@ std::optional<json> parseOutsideJson(std::string_view text, JsonRefusal* why) {
   if (jsonNesting(text) > kMaxJsonDepth) return refuse(JsonRefusal::TooDeep);
   json parsed = json::parse(text.begin(), text.end(), nullptr, false);
   if (parsed.is_discarded()) return refuse(JsonRefusal::NotJson);
-  if (anyTextHoldsNul(parsed)) return refuse(JsonRefusal::HoldsNul);
+  if (anyTextHoldsNul(parsed)) {
+    if (!keepNul) return refuse(JsonRefusal::HoldsNul);
+    if (why) *why = JsonRefusal::HoldsNul;
+  }
   return parsed;
 }
 

@@ -23,6 +23,8 @@ std::size_t jsonNesting(std::string_view text, std::size_t limit = kMaxJsonDepth
 enum class JsonRefusal { None, NotJson, TooDeep, HoldsNul };
 
 // The parsed value, or none with the reason.
-std::optional<json> parseOutsideJson(std::string_view text, JsonRefusal* why = nullptr);
+// With `keepNul`, text holding NUL is parsed and answered, `why` still
+// saying HoldsNul.
+std::optional<json> parseOutsideJson(std::string_view text, JsonRefusal* why = nullptr, bool keepNul = false);
 
 }  // namespace velmora
