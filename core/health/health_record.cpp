@@ -34,8 +34,12 @@ void requireHealthRecord(const api::Actor& actor, const std::string& message) {
   if (!api::hasLevel(actor.access[api::Area::Health], api::Level::Record)) throw api::apiErrorNoCode(403, message);
 }
 
-void checkRecordFields(const json& body) {
+void checkSavableTexts(const json& body) {
   for (auto& [key, v] : body.items()) checkSavable(key, v);
+}
+
+void checkRecordFields(const json& body) {
+  checkSavableTexts(body);
   for (const char* key : {"date", "withdrawal_end_date", "date_given"}) {
     if (!body.contains(key) || !body[key].is_string() || body[key].get<std::string>().empty()) continue;
     if (!fields::isRecordDate(body[key].get<std::string>()))

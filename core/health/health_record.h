@@ -27,6 +27,9 @@ struct RecordAnimal {
 // 403 without a code unless the actor records health.
 void requireHealthRecord(const api::Actor& actor, const std::string& message);
 // Savable texts, real dates, a cost that fits, a whole dose number.
+// Every text of the body can be saved (no NUL, clean UTF-8), else 400
+// naming the field; run before anything else refuses the request.
+void checkSavableTexts(const json& body);
 void checkRecordFields(const json& body);
 // The id, the device timestamp (refused when over a day ahead of `clock`)
 // and the animal's id.

@@ -3,6 +3,7 @@
 #include "core/api/api_error.h"
 #include "core/health/health_library.h"
 #include "core/health/health_reads.h"
+#include "core/health/health_record.h"
 #include "core/health/treatments.h"
 #include "core/health/vaccinations.h"
 #include "core/health/withdrawal.h"
@@ -41,6 +42,7 @@ HealthRecordIn parseHealthRecord(const RequestParts& r) {
   // The page names the animal by its tag; ids and device times belong to
   // the commands of linked devices, which carry them through the recorder.
   for (const char* key : {"category", "id", "recorded_at", "animal_id"}) b.erase(key);
+  checkSavableTexts(b);
   return {category.get<std::string>(), b};
 }
 
