@@ -63,7 +63,11 @@ struct HealthFarm {
     CoreOptions o;
     o.dataDir = dir.string();
     core = std::make_unique<Core>(o);
-    demo::makeDemoFarm(*core, {3000, 2, 0, 1, 5});
+    demo::DemoOptions farm;
+    farm.animals = 3000;
+    farm.weightsPerAnimal = 2;
+    farm.healthYears = 5;
+    demo::makeDemoFarm(*core, farm);
     core->database()->read([&](db::Sql& sql) {
       // The animal with the most treatments: the longest timeline.
       auto a = sql.one("SELECT a.farm_id, a.tag_id FROM animals a JOIN health_events h ON h.animal_id = a.id "
