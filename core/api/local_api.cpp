@@ -113,7 +113,7 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
   json result;
   auto runHandler = [&](db::Sql& sql) {
     checkNeed(route.need, actor, sql);
-    Repos repos{sql, deps_.clock, deps_.ids, deps_.milkPhoto};
+    Repos repos{sql, deps_.clock, deps_.ids, deps_.milkPhoto, deps_.milkSlip};
     Context ctx{actor, repos};
     result = route.handler.run(ctx, input);
   };

@@ -40,6 +40,7 @@ struct ApiDeps {
   Link* link = nullptr;  // none on a standalone PC
   bool spreadsheetReader = false;
   milk::PhotoReader* milkPhoto = nullptr;
+  milk::SlipReader* milkSlip = nullptr;
 };
 
 class LocalApi {

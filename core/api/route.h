@@ -20,6 +20,7 @@
 
 namespace velmora::milk {
 class PhotoReader;
+class SlipReader;
 }
 
 namespace velmora::api {
@@ -49,6 +50,7 @@ struct Repos {
   const Clock& clock;
   IdSource& ids;
   milk::PhotoReader* milkPhoto = nullptr;  // the photo reading client; none in tools
+  milk::SlipReader* milkSlip = nullptr;    // the slip reading client; none in tools
 };
 
 struct Context {

@@ -13,6 +13,7 @@
 #include "core/farm/vaccine_templates.h"
 #include "core/finance/chart.h"
 #include "core/milk/photo_reader.h"
+#include "core/milk/slip_reader.h"
 
 namespace velmora {
 
@@ -45,9 +46,15 @@ Core::Core(CoreOptions options)
     if (!a || !a->is_string()) return std::nullopt;
     return a->get<std::string>();
   });
+  milkSlip_ = std::make_unique<milk::HttpSlipReader>([this]() -> std::optional<std::string> {
+    auto a = settings_.get(milk::kSlipReaderSetting);
+    if (!a || !a->is_string()) return std::nullopt;
+    return a->get<std::string>();
+  });
   if (db_) {
     api::ApiDeps deps{*db_, *clock_, *ids_, *people_, nullptr, true};
     deps.milkPhoto = milkPhoto_.get();
+    deps.milkSlip = milkSlip_.get();
     api_ = std::make_unique<api::LocalApi>(routeTable(), deps);
     if (phase() == Phase::Ready) afterReady();
   }

@@ -28,6 +28,7 @@ class Backups;
 }
 namespace milk {
 class PhotoReader;
+class SlipReader;
 }
 
 inline constexpr const char* kVersion = "0.3.0";
@@ -88,6 +89,7 @@ class Core {
   std::unique_ptr<db::InstallId> installId_;
   std::unique_ptr<team::People> people_;
   std::unique_ptr<milk::PhotoReader> milkPhoto_;
+  std::unique_ptr<milk::SlipReader> milkSlip_;
   std::unique_ptr<api::LocalApi> api_;
   std::unique_ptr<Executor> executor_;
   // Last, so its timer stops before anything it uses goes.

@@ -1,5 +1,6 @@
 #pragma once
 // Litres of milk sold on a day, read from the books for the milk balance.
+#include <optional>
 #include <string>
 
 #include "core/db/sql.h"
@@ -10,5 +11,10 @@ namespace velmora::finance {
 // thousandths of a litre: credit lines add, debit lines (returns,
 // reversals) subtract. Lines without a quantity are money only.
 long long milkSoldThousandths(db::Sql& sql, const std::string& farmId, const std::string& day);
+
+// The rate of the latest milk sale: credit ÷ quantity of the newest line
+// with a quantity of a `milk_sale` entry (newest by date, then voucher),
+// naming the buyer when one is given; rounded to 2 decimals.
+std::optional<double> latestMilkRate(db::Sql& sql, const std::string& farmId, const std::optional<std::string>& buyerId);
 
 }  // namespace velmora::finance

@@ -54,6 +54,12 @@ json Parties::create(const std::string& farmId, const std::string& user, const s
               {"balance", 0}};
 }
 
+json Parties::activeOfKind(const std::string& farmId, const std::string& kind) {
+  return sql_.all("SELECT id, name, phone FROM fin_parties WHERE farm_id = ? AND kind = ? AND is_active = 1 "
+                  "ORDER BY lower(name), id",
+                  {farmId, kind});
+}
+
 std::optional<json> Parties::find(const std::string& farmId, const std::string& partyId) {
   auto row = sql_.one("SELECT p.id, p.kind, p.name, p.phone, " + balanceSql() +
                           " AS cents FROM fin_parties p WHERE p.farm_id = ? AND lower(p.id) = lower(?)",

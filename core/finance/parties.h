@@ -19,6 +19,9 @@ class Parties {
   json list(const std::string& farmId);
   json create(const std::string& farmId, const std::string& user, const std::string& kind, const std::string& name,
               const std::optional<std::string>& phone);
+  // Active parties of one kind without balances (id, name, phone), by name
+  // without regard to case, then id.
+  json activeOfKind(const std::string& farmId, const std::string& kind);
   // The party (whatever its is_active) with `balance`; none when not on the farm.
   std::optional<json> find(const std::string& farmId, const std::string& partyId);
   // One row per entry naming the party on a party account, oldest first,

@@ -1,15 +1,11 @@
 #include "core/milk/photo_reader.h"
 
-#include <httplib.h>
-
 #include <cmath>
-#include <future>
-#include <memory>
 #include <regex>
-#include <thread>
 
 #include "core/api/api_error.h"
 #include "core/milk/milk_rows.h"
+#include "core/milk/reader_call.h"
 #include "core/util/ids.h"
 #include "core/util/record_fields.h"
 
@@ -58,26 +54,6 @@ json cleanLine(const json& l) {
   return out;
 }
 
-// "https://host:port/base" as the client's origin and the path to post to.
-std::optional<std::pair<std::string, std::string>> splitAddress(const std::string& address) {
-  static const std::regex form("^(https?://[^/?#]+)(/[^?#]*)?$", std::regex::icase);
-  std::smatch m;
-  const std::string a = trim(address);
-  if (!std::regex_match(a, m, form)) return std::nullopt;
-  std::string base = m[2].matched ? m[2].str() : "";
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return std::pair{m[1].str(), base + kServicePath};
-}
-
-// A refusal of the service passed on as it came, when it has our shape.
-std::optional<api::ApiError> passedOn(int status, const std::string& body) {
-  if (status < 400 || status > 599) return std::nullopt;
-  const json b = json::parse(body, nullptr, false);
-  if (!b.is_object() || !b.contains("error") || !b["error"].is_string() || !b.contains("code") || !b["code"].is_string())
-    return std::nullopt;
-  return api::ApiError(status, json{{"error", b["error"]}, {"code", b["code"]}});
-}
-
 }  // namespace
 
 std::optional<json> cleanReadAnswer(const json& answer) {
@@ -91,34 +67,10 @@ std::optional<json> cleanReadAnswer(const json& answer) {
 }
 
 json HttpPhotoReader::read(const Photo& photo, const std::vector<std::string>& tags) {
-  const auto address = address_();
-  if (!address || address->empty()) throw needsInternet();
-  const auto target = splitAddress(*address);
-  if (!target) throw needsInternet();
-
-  const auto client = std::make_shared<httplib::Client>(target->first);
-  client->set_connection_timeout(limit_);
-  client->set_read_timeout(limit_);
-  client->set_write_timeout(limit_);
-  const httplib::MultipartFormDataItems items{
-      {"image", photo.bytes, photo.name.empty() ? "register" : photo.name, photo.type},
-      {"tags", json(tags).dump(), "", ""},
-  };
-  // The call runs on its own thread and is abandoned at the limit: the
-  // request answers then, and the thread ends by itself once its socket
-  // is shut or times out.
-  using Answer = std::optional<std::pair<int, std::string>>;
-  auto promise = std::make_shared<std::promise<Answer>>();
-  auto call = promise->get_future();
-  std::thread([client, promise, path = target->second, items] {
-    auto res = client->Post(path, items);
-    promise->set_value(res ? Answer(std::pair{res->status, res->body}) : std::nullopt);
-  }).detach();
-  if (call.wait_for(limit_) != std::future_status::ready) {
-    client->stop();
-    throw needsInternet();
-  }
-  const auto answer = call.get();
+  const auto answer = callReader(address_(), kServicePath,
+                                 {{"image", photo.bytes, photo.name.empty() ? "register" : photo.name, photo.type},
+                                  {"tags", json(tags).dump(), "", ""}},
+                                 limit_);
   if (!answer) throw needsInternet();
   const auto& [status, body] = *answer;
   if (status >= 200 && status < 300) {

@@ -6,5 +6,7 @@
 namespace velmora {
 
 bool isCalendarDate(const std::string& text);
+// The calendar date `days` after (or before) a calendar date.
+std::string addCalendarDays(const std::string& date, int days);
 
 }  // namespace velmora

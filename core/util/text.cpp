@@ -13,6 +13,19 @@ std::size_t utf16Length(const std::string& s) {
   return n;
 }
 
+std::string cutUtf16(const std::string& s, std::size_t units) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    const std::size_t w = len == 4 ? 2 : 1;
+    if (n + w > units) return s.substr(0, i);
+    n += w;
+    i += len;
+  }
+  return s;
+}
+
 bool isCleanUtf8(const std::string& s) {
   for (std::size_t i = 0; i < s.size();) {
     auto c = static_cast<unsigned char>(s[i]);

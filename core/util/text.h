@@ -12,6 +12,8 @@ std::size_t utf16Length(const std::string& utf8);
 // True when the text is valid UTF-8 without surrogate code points
 // (a broken UTF-16 surrogate reaches us as one of those).
 bool isCleanUtf8(const std::string& utf8);
+// The text's first `units` UTF-16 code units, never splitting a character.
+std::string cutUtf16(const std::string& utf8, std::size_t units);
 
 }  // namespace velmora
 
