@@ -12,6 +12,7 @@ import { HealthIndex } from '../health/HealthIndex';
 import { Treatments } from '../health/Treatments';
 import { Vaccination } from '../health/Vaccination';
 import { Milk } from '../milk/Milk';
+import { MilkSales } from '../milk/sales/MilkSales';
 import { MilkTodayCard } from '../milk/MilkTodayCard';
 import { homeCards } from './Home';
 import { createElement } from 'preact';
@@ -43,4 +44,5 @@ registerScreen({ path: '/health', render: () => createElement(HealthIndex, null)
 registerScreen({ path: '/health/treatments', render: ({ route }) => createElement(Treatments, { query: route.query }) });
 registerScreen({ path: '/health/vaccination', render: () => createElement(Vaccination, null) });
 registerScreen({ path: '/milk', render: () => createElement(Milk, null) });
+registerScreen({ path: '/milk/sales', render: () => createElement(MilkSales, null) });
 homeCards.push(MilkTodayCard);
