@@ -90,8 +90,8 @@ export async function startBrowser({ timezoneId = 'Asia/Karachi', viewport = { w
 
 // A server and a browser for one test file; `stored` puts values in the
 // page's local storage before its script runs.
-export async function openApp({ farm, stored, path = '', env, ...browserOptions } = {}) {
-  const server = await startServer({ env });
+export async function openApp({ farm, stored, path = '', env, dataDir, ...browserOptions } = {}) {
+  const server = await startServer({ env, ...(dataDir ? { dataDir } : {}) });
   const browser = await startBrowser(browserOptions);
   try {
     if (farm) {
