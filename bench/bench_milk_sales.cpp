@@ -47,7 +47,12 @@ struct SalesFarm {
     for (int year = 0; year < 5; ++year)
       core->database()->write([&](db::Sql& sql) {
         if (year == 0) {
-          milk::CardInput card{buyer, from, "ts", "weekly", 200, 13};
+          milk::CardInput card;
+          card.partyId = buyer;
+          card.effectiveFrom = from;
+          card.basis = "ts";
+          card.cycle = "weekly";
+          card.baseRate = 200;
           milk::RateCards(sql, core->clock(), randomIds()).save(farmId, "bench", card);
         }
         milk::Deliveries deliveries(sql, core->clock(), randomIds());

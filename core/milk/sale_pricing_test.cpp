@@ -5,6 +5,19 @@
 namespace velmora::milk {
 namespace {
 
+RateCard cardOf(const char* basis, double base, double ts = 13, std::optional<double> fat = {},
+                std::optional<double> snf = {}, std::optional<double> fatRate = {}, std::optional<double> snfRate = {}) {
+  RateCard c;
+  c.basis = basis;
+  c.baseRate = base;
+  c.standardTs = ts;
+  c.standardFat = fat;
+  c.standardSnf = snf;
+  c.fatRate = fatRate;
+  c.snfRate = snfRate;
+  return c;
+}
+
 struct Case {
   const char* what;
   MilkTest test;
@@ -30,7 +43,7 @@ void expectCases(const RateCard& card, const std::vector<Case>& cases) {
 }
 
 TEST(SalePricing, FlatPricePerLitre) {
-  expectCases(RateCard{"litre", 152.5}, {
+  expectCases(cardOf("litre", 152.5), {
       {"no test needed", {}, 152.5, std::nullopt, std::nullopt},
       {"a test does not change the price", {4.0, 8.5, std::nullopt}, 152.5, 8.5, 12.5},
       {"SNF from the lactometer is still worked out", {4.0, std::nullopt, 28}, 152.5, 8.6, 12.6},
@@ -38,7 +51,7 @@ TEST(SalePricing, FlatPricePerLitre) {
 }
 
 TEST(SalePricing, TotalSolidsAgainstAStandard) {
-  expectCases(RateCard{"ts", 200, 13}, {
+  expectCases(cardOf("ts", 200, 13), {
       {"base 200 at 13%, milk at 14.3%", {4.3, 10.0, std::nullopt}, 220.0, 10.0, 14.3},
       {"at the standard", {4.5, 8.5, std::nullopt}, 200.0, 8.5, 13.0},
       {"lactometer 28 with fat 4.0 gives SNF 8.60", {4.0, std::nullopt, 28}, 193.85, 8.6, 12.6},
@@ -51,19 +64,19 @@ TEST(SalePricing, TotalSolidsAgainstAStandard) {
       {"nothing", {}, std::nullopt, {}, {}},
   });
   // A standard of 12.5 gives a third decimal to round: 200 × 12.6 / 12.5 = 201.6.
-  expectCases(RateCard{"ts", 190, 12.5}, {{"other standard", {4.1, 8.45, std::nullopt}, 190.76, 8.45, 12.55}});
+  expectCases(cardOf("ts", 190, 12.5), {{"other standard", {4.1, 8.45, std::nullopt}, 190.76, 8.45, 12.55}});
 }
 
 TEST(SalePricing, FatAndSnfPointsAgainstStandards) {
-  RateCard card{"fat_snf", 180, 13, 4.0, 8.5, 10, 5};
+  RateCard card = cardOf("fat_snf", 180, 13, 4.0, 8.5, 10, 5);
   expectCases(card, {
       {"below both standards", {3.5, 8.0, std::nullopt}, 172.5, 8.0, 11.5},
       {"above both", {4.6, 8.9, std::nullopt}, 188.0, 8.9, 13.5},
       {"from the lactometer", {4.0, std::nullopt, 28}, 180.5, 8.6, 12.6},
       {"needs both", {3.5, std::nullopt, std::nullopt}, std::nullopt, {}, {}},
   });
-  expectCases(RateCard{"fat_snf", 10, 13, 6.0, 9.0, 10, 5}, {{"never below zero", {2.0, 8.0, std::nullopt}, 0.0, 8.0, 10.0}});
-  expectCases(RateCard{"fat_snf", 180, 13, 4.0, std::nullopt, 10, std::nullopt},
+  expectCases(cardOf("fat_snf", 10, 13, 6.0, 9.0, 10, 5), {{"never below zero", {2.0, 8.0, std::nullopt}, 0.0, 8.0, 10.0}});
+  expectCases(cardOf("fat_snf", 180, 13, 4.0, std::nullopt, 10, std::nullopt),
               {{"a missing standard is the reading, a missing rate nothing", {4.25, 7.0, std::nullopt}, 182.5, 7.0, 11.25}});
 }
 
