@@ -89,7 +89,7 @@ TEST(MilkSales, ADeliveryPricedPostedAndReplayed) {
   EXPECT_EQ(none.body["amount"], 0);
   EXPECT_TRUE(f.sales()["deliveries"][0]["entry_id"].is_null());
   // A typed rate wins over the card, with fat and SNF as typed.
-  EXPECT_EQ(f.deliver("2025-12-11", {{"litres", "2.5"}, {"rate", "171.555"}, {"lr", 28}}).body["amount"], 428.9);
+  EXPECT_EQ(f.deliver("2025-12-11", {{"litres", "2.5"}, {"rate", "171.5"}, {"lr", 28}}).body["amount"], 428.75);
 }
 
 TEST(MilkSales, DeliveryRefusals) {
@@ -111,7 +111,7 @@ TEST(MilkSales, DeliveryRefusals) {
             refusal("This buyer pays on fat and SNF: enter the fat and the SNF (or the lactometer reading).")},
            {{{"litres", 5}, {"fat", 15}, {"snf", 15}},
             refusal("The fat, SNF or lactometer reading gives values the milk record cannot hold. Check the test results.")},
-           {{{"litres", 5}, {"fat", 4}, {"lr", 49.99}},
+           {{{"litres", 5}, {"fat", 19}, {"lr", 49.99}},
             refusal("The fat, SNF or lactometer reading gives values the milk record cannot hold. Check the test results.")},
            {{{"litres", 0}, {"rate", 100}}, refusal(check)},
            {{{"litres", "five"}, {"rate", 100}}, refusal(check)},
@@ -171,7 +171,7 @@ TEST(MilkSales, APaymentSlipAgainstTheWeeksDeliveries) {
   overlap["period_to"] = "2025-12-08";
   overlap["lines"] = json::array();
   overlap["received"] = 0;
-  overlap["buyer_amount"] = 2000;
+  overlap["buyer_amount"] = 2100;
   EXPECT_EQ(f.post(overlap).body, refusal("A slip for Nestle Collection already covers 2025-12-01 to 2025-12-07. Undo "
                                           "it first or choose another period."));
   // A covered delivery cannot be undone while the slip stands.

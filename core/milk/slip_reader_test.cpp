@@ -56,7 +56,7 @@ json answerOf(const velmora::api::Response& a) { return json{{"status", a.status
 TEST(SlipReader, TheRouteSendsThePhotoTextAndCompany) {
   SalesFarm f;
   SlipStandIn s;
-  s.body = R"({"draft": {"milk_amount": "9,000", "net_paid": 9020, "slip_date": "2025-12-09",
+  s.body = R"({"draft": {"milk_amount": "9,000", "net_paid": 9050, "slip_date": "2025-12-09",
                "lines": [{"type": "quality_bonus", "amount": 50}]}})";
   auto form = [&](const std::string& parts) {
     velmora::api::Request r = velmora::api::requestFromUrl("POST", "/api/milk/sales/read-slip");
