@@ -89,11 +89,12 @@ class Core {
   std::unique_ptr<db::InstallId> installId_;
   std::unique_ptr<team::People> people_;
   std::unique_ptr<milk::PhotoReader> milkPhoto_;
-  std::unique_ptr<milk::SlipReader> milkSlip_;
   std::unique_ptr<api::LocalApi> api_;
   std::unique_ptr<Executor> executor_;
-  // Last, so its timer stops before anything it uses goes.
+  // After the readers, so its timer stops before anything it uses goes.
   std::shared_ptr<backup::Backups> backups_;
+  // Used by no timer; kept after the others so their places stay put.
+  std::unique_ptr<milk::SlipReader> milkSlip_;
 };
 
 }  // namespace velmora

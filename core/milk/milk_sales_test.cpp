@@ -201,7 +201,7 @@ TEST(MilkSales, SlipRefusals) {
     body.update(fields);
     return f.post(body).body;
   };
-  EXPECT_EQ(slip({}), refusal("Nothing to record: the slip matches the deliveries and no money, incentive or deduction "
+  EXPECT_EQ(slip(json::object()), refusal("Nothing to record: the slip matches the deliveries and no money, incentive or deduction "
                               "was entered."));
   EXPECT_EQ(slip({{"received", 1000}}), refusal("Choose where the money was received."));
   EXPECT_EQ(slip({{"lines", {{{"type", "tax"}, {"amount", 0}}}}}),
