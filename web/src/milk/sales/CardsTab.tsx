@@ -37,7 +37,7 @@ export function CardsTab({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer
     }, t('sales.card.notSaved'));
   };
   return (
-    <div class="cards">
+    <div class="sales-stack">
       <Card title={t('sales.card.title')}>
         <form class="sales-form" onSubmit={save}>
           <TextField label={t('sales.card.from')} type="date" value={from} required onValue={setFrom} />

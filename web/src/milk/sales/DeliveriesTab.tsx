@@ -13,7 +13,7 @@ const SHIFTS: Shift[] = ['day', 'morning', 'evening'];
 
 export function DeliveriesTab({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer; onSaved: () => void }) {
   return (
-    <div class="cards">
+    <div class="sales-stack">
       <RecordDelivery sales={sales} buyer={buyer} onSaved={onSaved} />
       <DeliveryList sales={sales} buyer={buyer} onSaved={onSaved} />
     </div>

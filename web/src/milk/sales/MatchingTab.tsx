@@ -11,7 +11,7 @@ export function MatchingTab({ sales }: { sales: Sales }) {
   const loose = notOnASlip(sales.deliveries, sales.statements);
   const rs = (v: number | null) => (v === null ? '—' : `Rs ${v.toFixed(2)}`);
   return (
-    <div class="cards">
+    <div class="sales-stack">
       <Card title={t('sales.match.title')}>
         {rows.length === 0 ? (
           <p class="muted">{t('sales.match.noSlips')}</p>

@@ -22,7 +22,7 @@ interface LineForm {
 
 export function SlipsTab({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer; onSaved: () => void }) {
   return (
-    <div class="cards">
+    <div class="sales-stack">
       <EnterSlip key={buyer.id} sales={sales} buyer={buyer} onSaved={onSaved} />
       <SlipList sales={sales} buyer={buyer} onSaved={onSaved} />
     </div>
