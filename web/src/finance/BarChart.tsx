@@ -1,7 +1,6 @@
 import { useId } from 'preact/hooks';
 import { scaleOf } from './chartRules';
-import { ft } from './financeLang';
-import { financeDir } from './financeLang';
+import { financeDir, ft } from './financeLang';
 
 export interface Series {
   name: string;
@@ -9,6 +8,9 @@ export interface Series {
 }
 export interface Point {
   label: string;
+  // The short text under the bars, when it differs from the label (or
+  // nothing, to leave a crowded axis readable).
+  axis?: string;
   values: number[];
 }
 
@@ -27,7 +29,7 @@ export function BarChart({ title, summary, series, points, format }: { title: st
   const width = Math.max(shown.length * group + GAP, 120);
   return (
     <figure class="bar-chart">
-      <svg viewBox={`0 0 ${width} ${HEIGHT + 20}`} role="img" aria-labelledby={`${id}-cap`} preserveAspectRatio="xMinYMin meet">
+      <svg viewBox={`0 0 ${width} ${HEIGHT + 20}`} role="img" aria-labelledby={`${id}-cap`} preserveAspectRatio={financeDir() === 'rtl' ? 'xMaxYMin meet' : 'xMinYMin meet'}>
         <line x1="0" x2={width} y1={zero} y2={zero} class="chart-zero" />
         {shown.map((p, i) => (
           <g key={p.label + i}>
@@ -35,7 +37,9 @@ export function BarChart({ title, summary, series, points, format }: { title: st
               const b = bar(v);
               return <rect key={j} x={GAP + i * group + j * BAR} y={b.y} width={BAR - 2} height={Math.max(b.height, 0.5)} class={`bar ${series[j]?.tone ?? 'accent'}${v < 0 ? ' negative' : ''}`}><title>{`${p.label} · ${series[j]?.name}: ${format(v)}`}</title></rect>;
             })}
-            <text x={GAP + i * group + (series.length * BAR) / 2} y={HEIGHT + 15} text-anchor="middle" class="chart-label">{p.label}</text>
+            {('axis' in p ? p.axis : p.label) && (
+              <text x={GAP + i * group + (series.length * BAR) / 2} y={HEIGHT + 15} text-anchor="middle" class="chart-label">{'axis' in p ? p.axis : p.label}</text>
+            )}
           </g>
         ))}
       </svg>

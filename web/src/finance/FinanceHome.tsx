@@ -22,6 +22,12 @@ export function FinanceHome() {
   const [form, setForm] = useState<EntryStart | null>(null);
   const [popup, setPopup] = useState<Party | null>(null);
   const [saved, setSaved] = useState<string | null>(null);
+  // Bumped by every change, so the cards that load their own figures load again.
+  const [version, setVersion] = useState(0);
+  const changed = () => {
+    setVersion((v) => v + 1);
+    reload();
+  };
   const header = (
     <FinanceHeader
       title={ft('finance.title')}
@@ -55,10 +61,10 @@ export function FinanceHome() {
       {saved && <p class="success" role="status">{saved}</p>}
       <div class="finance-grid">
         <MoneyCard summary={s} />
-        <MonthCard summary={s} from={monthStart(today)} to={today} />
+        <MonthCard summary={s} from={monthStart(today)} to={today} version={version} />
       </div>
       <PeopleCard parties={s.parties} onOpen={setPopup} />
-      <RecentCard entries={s.recent} onUndone={reload} />
+      <RecentCard entries={s.recent} onUndone={changed} />
       {popup && <PartyPopup party={popup} onClose={() => setPopup(null)} onEntry={open} />}
       {form && (
         <EntryForm
@@ -69,7 +75,7 @@ export function FinanceHome() {
           onSaved={(text) => {
             setForm(null);
             setSaved(text);
-            reload();
+            changed();
           }}
         />
       )}

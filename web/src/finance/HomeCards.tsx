@@ -29,7 +29,7 @@ export function MoneyCard({ summary: s }: { summary: Summary }) {
   );
 }
 
-export function MonthCard({ summary: s, from, to }: { summary: Summary; from: string; to: string }) {
+export function MonthCard({ summary: s, from, to, version }: { summary: Summary; from: string; to: string; version: number }) {
   const loss = s.month.profit < 0;
   return (
     <Card title={ft('finance.thisMonth')} class="month-card">
@@ -41,25 +41,32 @@ export function MonthCard({ summary: s, from, to }: { summary: Summary; from: st
         <dt>{ft(loss ? 'finance.loss' : 'finance.profit')}</dt>
         <dd class={`amount ${loss ? 'critical' : 'good'}`}><strong>{rs(Math.abs(s.month.profit))}</strong></dd>
       </dl>
-      <MonthChart from={from} to={to} />
+      <MonthChart from={from} to={to} version={version} />
     </Card>
   );
 }
 
+// Day numbers under the bars: the 1st, every fifth day and the last.
+function axisDay(date: string, last: boolean): string | undefined {
+  const n = Number(date.slice(8));
+  return n === 1 || n % 5 === 0 || last ? String(n) : undefined;
+}
+
 // The month's money in and out of cash, bank and wallet, day by day.
-function MonthChart({ from, to }: { from: string; to: string }) {
-  const { loaded } = useLoad(() => getReport({ report: 'cash_book', from, to }), ft('finance.reports.couldNotLoad'), [from, to]);
+function MonthChart({ from, to, version }: { from: string; to: string; version: number }) {
+  const { loaded } = useLoad(() => getReport({ report: 'cash_book', from, to }), ft('finance.reports.couldNotLoad'), [from, to, version]);
   if (loaded.state !== 'loaded' || loaded.value.report !== 'cash_book') return null;
-  const days = dailyInOut(loaded.value.books);
-  if (days.length === 0) return null;
+  const days = dailyInOut(loaded.value.books, from, to);
+  const moved = days.filter((d) => d.in !== 0 || d.out !== 0);
+  if (moved.length === 0) return null;
   const totalIn = days.reduce((a, d) => a + d.in, 0);
   const totalOut = days.reduce((a, d) => a + d.out, 0);
   return (
     <BarChart
       title={ft('finance.chart.inOut')}
-      summary={ft('finance.chart.inOutSummary', { in: rs(totalIn), out: rs(totalOut), days: days.length })}
+      summary={ft('finance.chart.inOutSummary', { in: rs(totalIn), out: rs(totalOut), days: moved.length })}
       series={[{ name: ft('finance.moneyIn'), tone: 'good' }, { name: ft('finance.moneyOut'), tone: 'critical' }]}
-      points={days.map((d) => ({ label: bookDate(d.date).split(' ')[1] ?? d.date, values: [d.in, d.out] }))}
+      points={days.map((d, i) => ({ label: bookDate(d.date), axis: axisDay(d.date, i === days.length - 1), values: [d.in, d.out] }))}
       format={grouped}
     />
   );

@@ -78,10 +78,12 @@ describe('statement figures', () => {
   it('adds the money in and out of every money account by day', () => {
     const line = (date: string, debit: number, credit: number) => ({ date, voucher_no: 1, memo: null, party: null, debit, credit, balance: 0 });
     const book = (lines: ReturnType<typeof line>[]) => ({ account: { code: '1000', name: 'Cash', root_type: 'asset' }, opening: 0, closing: 0, lines });
-    expect(dailyInOut([book([line('2025-03-02', 100, 0), line('2025-03-01', 0, 40)]), book([line('2025-03-02', 0, 25)])])).toEqual([
+    expect(dailyInOut([book([line('2025-03-02', 100, 0), line('2025-03-01', 0, 40)]), book([line('2025-03-02', 0, 25)])], '2025-03-01', '2025-03-03')).toEqual([
       { date: '2025-03-01', in: 0, out: 40 },
       { date: '2025-03-02', in: 100, out: 25 },
+      { date: '2025-03-03', in: 0, out: 0 },
     ]);
+    expect(dailyInOut([], '2024-02-28', '2024-03-01').map((d) => d.date)).toEqual(['2024-02-28', '2024-02-29', '2024-03-01']);
   });
 
   it('draws losses below the zero line', () => {

@@ -89,18 +89,20 @@ export function feedShareNote(percent: number): FeedShareNote {
   return 'middle';
 }
 
-// Money in and out of the money accounts per day, from a cash book.
-export function dailyInOut(books: AccountLedger[]): { date: string; in: number; out: number }[] {
+// Money in and out of the money accounts on each day from `from` to `to`
+// (days without entries count 0), from a cash book.
+export function dailyInOut(books: AccountLedger[], from: string, to: string): { date: string; in: number; out: number }[] {
   const byDay = new Map<string, { in: number; out: number }>();
+  for (let d = day(from); iso(d) <= to; d = new Date(d.getTime() + 86_400_000)) byDay.set(iso(d), { in: 0, out: 0 });
   for (const b of books) {
     for (const l of b.lines) {
-      const d = byDay.get(l.date) ?? { in: 0, out: 0 };
+      const d = byDay.get(l.date);
+      if (!d) continue;
       d.in += l.debit;
       d.out += l.credit;
-      byDay.set(l.date, d);
     }
   }
-  return [...byDay.entries()].sort(([a], [b]) => a.localeCompare(b)).map(([date, v]) => ({ date, ...v }));
+  return [...byDay.entries()].map(([date, v]) => ({ date, ...v }));
 }
 
 // Amounts in a statement table: grouped, blank when 0.
