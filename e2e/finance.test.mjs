@@ -111,6 +111,9 @@ test('Finance: the Urdu view has its own labels, runs right to left and keeps th
   assert.equal(await receivable.innerText(), 'Rs 7,000');
   assert.equal(await receivable.evaluate((el) => getComputedStyle(el).fontVariantNumeric), 'tabular-nums');
   await page.getByText('قابلِ وصول Rs 7,000').waitFor();
+  const signed = page.locator('.entry-amount').first();
+  assert.equal(await signed.innerText(), '+ Rs 5,000');
+  assert.equal(await signed.evaluate((el) => getComputedStyle(el).direction), 'ltr', 'a signed amount reads left to right inside Urdu');
   // The rest of the program keeps its own language.
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
 
@@ -164,4 +167,21 @@ test('Finance: each statement prints as one clean page, and downloads as CSV', a
   assert.match(download.suggestedFilename(), /^ageing-as-at-\d{4}-\d{2}-\d{2}\.csv$/);
   const csv = readFileSync(await download.path(), 'utf8').split('\n');
   assert.deepEqual(csv, ['"Side","Name","0-7 days","8-30","31-60","Over 60","Total"', '"Receivable","Ali Dairy","7000.00","","","","7000.00"']);
+});
+
+test('Finance: undoing the payment from the home gives the buyer back the balance before it', async () => {
+  const { page, server } = app;
+  await page.getByRole('link', { name: 'Finance', exact: true }).first().click();
+  await page.getByRole('heading', { level: 1, name: 'Finance' }).waitFor();
+  await page.getByRole('button', { name: 'Undo: Payment from Ali Dairy' }).click();
+  const confirm = page.getByRole('alertdialog', { name: 'Undo this entry?' });
+  await confirm.getByText('Payment from Ali Dairy will be cancelled. Both stay in the records.').waitFor();
+  await confirm.getByRole('button', { name: 'Undo entry' }).click();
+  await page.getByText('Entry undone').waitFor();
+  await page.getByText(/· undo entry/).waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Undo: Payment from Ali Dairy' }).count(), 0);
+  await page.getByRole('button', { name: /^Ali Dairy/ }).getByText('Receivable Rs 12,000').waitFor();
+  const summary = (await server.api('GET', '/api/finance/summary')).body;
+  assert.equal(summary.theyOweMe, 12000);
+  assert.deepEqual(summary.recent.map((e) => [e.kind, e.reversed]), [['reversal', false], ['payment_received', true], ['milk_sale', false]]);
 });

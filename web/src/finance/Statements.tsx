@@ -24,6 +24,13 @@ export function Statements() {
   const { loaded } = useLoad(() => getReport(ask), ft('finance.reports.couldNotLoad'), [report, period.from, period.to, account]);
   const answer = loaded.state === 'loaded' ? loaded.value : null;
   const pressed = matchingPreset(period.from, period.to, today);
+  // A cleared or half-typed date keeps the one before, and the box shows it again.
+  const pick = (which: 'from' | 'to') => (e: { currentTarget: HTMLInputElement }) => {
+    const input = e.currentTarget;
+    const next = choosePeriod(period, which, input.value, today);
+    input.value = next[which];
+    setPeriod(next);
+  };
   return (
     <FinanceFrame class="statements">
       <BackLink />
@@ -50,11 +57,11 @@ export function Statements() {
           <>
             <label class="field">
               <span class="field-label">{ft('finance.reports.from')}</span>
-              <input type="date" max={period.to} value={period.from} onChange={(e) => setPeriod((p) => choosePeriod(p, 'from', e.currentTarget.value, today))} />
+              <input type="date" max={period.to} value={period.from} onChange={pick('from')} />
             </label>
             <label class="field">
               <span class="field-label">{ft('finance.reports.to')}</span>
-              <input type="date" max={today} value={period.to} onChange={(e) => setPeriod((p) => choosePeriod(p, 'to', e.currentTarget.value, today))} />
+              <input type="date" max={today} value={period.to} onChange={pick('to')} />
             </label>
             <div class="presets" role="group" aria-label={ft('finance.reports.periods')}>
               {PRESETS.map((p) => (
@@ -65,7 +72,7 @@ export function Statements() {
         ) : (
           <label class="field">
             <span class="field-label">{ft('finance.reports.asAtLabel')}</span>
-            <input type="date" max={today} value={period.to} onChange={(e) => setPeriod((p) => choosePeriod(p, 'to', e.currentTarget.value, today))} />
+            <input type="date" max={today} value={period.to} onChange={pick('to')} />
           </label>
         )}
       </div>
