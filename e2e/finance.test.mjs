@@ -89,6 +89,13 @@ test('Finance: the WhatsApp text of a statement goes to the buyer\'s number', as
   assert.match(lines[5], /^\w{3} \d{1,2} \w{3}: Payment from Ali Dairy - Rs 5,000$/);
   assert.deepEqual(lines.slice(6), ['', 'Balance to pay: Rs 7,000']);
   await screenshot(page, 'finance-party');
+
+  await page.emulateMedia({ media: 'print' });
+  assert.equal(await page.getByLabel('WhatsApp number').isVisible(), false, 'the phone box does not print');
+  assert.equal(await page.getByRole('button', { name: 'Send on WhatsApp' }).isVisible(), false);
+  assert.equal(await page.getByRole('cell', { name: 'Payment from Ali Dairy' }).isVisible(), true);
+  assert.equal(pdfPages(await page.pdf({ format: 'A4' })), 1, 'the account prints on one page');
+  await page.emulateMedia({ media: 'screen' });
 });
 
 test('Finance: the Urdu view has its own labels, runs right to left and keeps the amounts readable', async () => {
@@ -136,6 +143,7 @@ test('Finance: each statement prints as one clean page, and downloads as CSV', a
   await page.getByText('Total income').waitFor();
   assert.equal(await page.getByRole('button', { name: 'This month' }).getAttribute('aria-pressed'), 'true');
   await page.getByRole('img', { name: /Profit by month\./ }).waitFor();
+  await screenshot(page, 'finance-statements');
 
   const statements = [
     ['profit_loss', 'Milk numbers'],

@@ -21,11 +21,11 @@ const GAP = 10;
 // A small bar chart drawn as SVG. The caption says in words what it shows
 // and the figures are also a table behind "Show as a table", so nobody needs
 // to see the bars. Time runs in the reading direction.
-export function BarChart({ title, summary, series, points, format }: { title: string; summary: string; series: Series[]; points: Point[]; format: (n: number) => string }) {
+export function BarChart({ title, summary, series, points, format, minGroup = 0 }: { title: string; summary: string; series: Series[]; points: Point[]; format: (n: number) => string; minGroup?: number }) {
   const id = useId();
   const shown = financeDir() === 'rtl' ? [...points].reverse() : points;
   const { zero, bar } = scaleOf(points.flatMap((p) => p.values), HEIGHT);
-  const group = series.length * BAR + GAP;
+  const group = Math.max(series.length * BAR + GAP, minGroup);
   const width = Math.max(shown.length * group + GAP, 120);
   return (
     <figure class="bar-chart">
@@ -35,10 +35,10 @@ export function BarChart({ title, summary, series, points, format }: { title: st
           <g key={p.label + i}>
             {p.values.map((v, j) => {
               const b = bar(v);
-              return <rect key={j} x={GAP + i * group + j * BAR} y={b.y} width={BAR - 2} height={Math.max(b.height, 0.5)} class={`bar ${series[j]?.tone ?? 'accent'}${v < 0 ? ' negative' : ''}`}><title>{`${p.label} · ${series[j]?.name}: ${format(v)}`}</title></rect>;
+              return <rect key={j} x={GAP + i * group + (group - GAP - series.length * BAR) / 2 + j * BAR} y={b.y} width={BAR - 2} height={Math.max(b.height, 0.5)} class={`bar ${series[j]?.tone ?? 'accent'}${v < 0 ? ' negative' : ''}`}><title>{`${p.label} · ${series[j]?.name}: ${format(v)}`}</title></rect>;
             })}
             {('axis' in p ? p.axis : p.label) && (
-              <text x={GAP + i * group + (series.length * BAR) / 2} y={HEIGHT + 15} text-anchor="middle" class="chart-label">{'axis' in p ? p.axis : p.label}</text>
+              <text x={GAP + i * group + (group - GAP) / 2} y={HEIGHT + 15} text-anchor="middle" class="chart-label">{'axis' in p ? p.axis : p.label}</text>
             )}
           </g>
         ))}

@@ -29,6 +29,7 @@ export function ProfitChart({ from, to }: { from: string; to: string }) {
         series={[{ name: ft('finance.chart.profit'), tone: 'accent' }]}
         points={months.map((m) => ({ label: m.label, values: [m.profit] }))}
         format={grouped}
+        minGroup={64}
       />
     </section>
   );

@@ -6,6 +6,7 @@ function day(iso: string): Date {
   return new Date(Date.UTC(y, m - 1, d));
 }
 const iso = (d: Date) => d.toISOString().slice(0, 10);
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
 
 export const REPORTS: ReportName[] = ['profit_loss', 'cash_book', 'ageing', 'balance_sheet', 'herd_value', 'ledger', 'trial_balance'];
 export const PERIOD_REPORTS: ReportName[] = ['profit_loss', 'cash_book', 'herd_value', 'ledger'];
@@ -64,7 +65,7 @@ export function chartMonths(from: string, to: string): { from: string; to: strin
     months.push({
       from: iso(m),
       to: iso(last < end ? last : end),
-      label: m.toLocaleString('en-GB', { month: 'short', timeZone: 'UTC' }) + (m.getUTCMonth() === 0 || months.length === 0 ? ` ${m.getUTCFullYear()}` : ''),
+      label: MONTHS[m.getUTCMonth()] + (m.getUTCMonth() === 0 || months.length === 0 ? ` ${m.getUTCFullYear()}` : ''),
     });
   }
   return months;
