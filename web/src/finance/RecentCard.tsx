@@ -1,4 +1,5 @@
 import { useState } from 'preact/hooks';
+import './books.css';
 import { Dialog } from '../herd/Dialog';
 import { Card } from '../shell/Page';
 import { Note } from '../ui/Field';

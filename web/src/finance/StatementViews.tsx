@@ -41,7 +41,8 @@ function AmountSection({ title, rows, totalLabel, total }: { title: string; rows
 function ProfitLoss({ a }: { a: Answer<'profit_loss'> }) {
   const m = a.milk;
   const share = feedSharePercent(m.feedShare, m.feedCost);
-  const money = (n: number | null) => (n === null ? '—' : n.toFixed(2));
+  // Price and cost per litre as the books work them out, to the paisa and not grouped.
+  const money = (n: number | null) => (n === null ? '—' : String(n));
   return (
     <>
       <Card title={ft('finance.reports.name.profit_loss')} class="statement-card">
