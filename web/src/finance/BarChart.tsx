@@ -1,6 +1,7 @@
 import { useId } from 'preact/hooks';
 import { scaleOf } from './chartRules';
 import { financeDir, ft } from './financeLang';
+import './charts.css';
 
 export interface Series {
   name: string;
