@@ -1,4 +1,5 @@
 import { useState } from 'preact/hooks';
+import { recordsMoney } from './access';
 import { farm } from '../shell/startup';
 import { Loading } from '../shell/Page';
 import { farmToday } from '../ui/farmToday';
@@ -53,11 +54,13 @@ export function FinanceHome() {
   return (
     <FinanceFrame>
       {header}
-      <div class="entry-buttons">
-        <button type="button" class="big-button" onClick={() => open({ mode: 'milk' })}>{ft('finance.milkSold')}</button>
-        <button type="button" class="big-button" onClick={() => open({ mode: 'in' })}>{ft('finance.moneyIn')}</button>
-        <button type="button" class="big-button" onClick={() => open({ mode: 'out' })}>{ft('finance.moneyOut')}</button>
-      </div>
+      {recordsMoney.value && (
+        <div class="entry-buttons">
+          <button type="button" class="big-button" onClick={() => open({ mode: 'milk' })}>{ft('finance.milkSold')}</button>
+          <button type="button" class="big-button" onClick={() => open({ mode: 'in' })}>{ft('finance.moneyIn')}</button>
+          <button type="button" class="big-button" onClick={() => open({ mode: 'out' })}>{ft('finance.moneyOut')}</button>
+        </div>
+      )}
       {saved && <p class="success" role="status">{saved}</p>}
       <div class="finance-grid">
         <MoneyCard summary={s} />

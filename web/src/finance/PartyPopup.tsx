@@ -7,6 +7,7 @@ import { getParty, type Party } from './financeApi';
 import { ft } from './financeLang';
 import { balanceText, rs } from './money';
 import { popupActions } from './entryRules';
+import { recordsMoney } from './access';
 
 // A person from the People list: their balance, the entries a person of
 // their kind usually needs, and their statement newest first.
@@ -20,7 +21,7 @@ export function PartyPopup({ party, onClose, onEntry }: { party: Party; onClose:
     <Dialog title={party.name} onClose={onClose}>
       <p class={`amount ${b.tone}`}>{b.text}</p>
       <div class="actions popup-actions">
-        {popupActions(party.kind).map((a) => (
+        {recordsMoney.value && popupActions(party.kind).map((a) => (
           <button type="button" key={a.label} onClick={() => onEntry({ mode: a.mode, reason: a.reason, party: party.id })}>{ft(a.label)}</button>
         ))}
       </div>

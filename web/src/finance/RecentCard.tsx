@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
 import './books.css';
+import { undoesEntries } from './access';
 import { Dialog } from '../herd/Dialog';
 import { Card } from '../shell/Page';
 import { Note } from '../ui/Field';
@@ -37,7 +38,7 @@ export function RecentCard({ entries, onUndone }: { entries: RecentEntry[]; onUn
                 <span class="entry-memo">{memo}</span>
                 <span class="muted">{bookDate(e.date)}{mark}</span>
                 <span class={`entry-amount ${e.direction}`}>{amountText(e)}</span>
-                {canUndo(e) ? (
+                {canUndo(e) && undoesEntries.value ? (
                   <button type="button" aria-label={ft('finance.recent.undoLabel', { memo: e.memo ?? ft('finance.entryLower') })} disabled={busy}
                     onClick={() => (setNote(null), setAsking(e))}>{ft('finance.recent.undo')}</button>
                 ) : <span />}
