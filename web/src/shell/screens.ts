@@ -4,6 +4,9 @@ import { makeRegistry, type PatternDef, type ScreenDef } from './registry';
 import { Settings } from './Settings';
 import { Team } from '../team/Team';
 import { Books } from '../finance/Books';
+import { FinanceHome } from '../finance/FinanceHome';
+import { PartyPage } from '../finance/PartyPage';
+import { Statements } from '../finance/Statements';
 import { AnimalList } from '../herd/AnimalList';
 import { AnimalPage } from '../herd/AnimalPage';
 import { YourHerd } from '../herd/YourHerd';
@@ -35,6 +38,10 @@ registerScreen({ path: '/settings', render: () => createElement(Settings, null) 
 registerScreen({ path: '/about', render: () => createElement(About, null) });
 registerScreen({ path: '/team', render: () => createElement(Team, null) });
 registerScreen({ path: '/finance/books', render: () => createElement(Books, null) });
+// Finance: the home with its entry form, a person's account, the statements.
+registerScreen({ path: '/finance', render: () => createElement(FinanceHome, null) });
+registerScreen({ path: '/finance/reports', render: () => createElement(Statements, null) });
+registerPattern({ prefix: '/finance/parties/', render: ({ id }) => createElement(PartyPage, { id: id ?? '' }) });
 registerScreen({ path: '/herd', render: () => createElement(YourHerd, null) });
 registerScreen({ path: '/animals', render: () => createElement(AnimalList, null) });
 registerPattern({ prefix: '/animals/', render: ({ id, route }) => createElement(AnimalPage, { id: id ?? '', query: route.query }) });
