@@ -7,6 +7,7 @@
 #include "core/health/health_routes.h"
 #include "core/herd/herd_routes.h"
 #include "core/milk/milk_routes.h"
+#include "core/ration/ration_routes.h"
 #include "core/herd/import_routes.h"
 #include "core/team/team_routes.h"
 
@@ -28,6 +29,7 @@ const std::vector<api::Route>& routeTable() {
     // Health rows 30 and 32-37, and the withdrawal read.
     add(health::healthRoutes());
     add(milk::milkRoutes());  // rows 21-26
+    add(ration::rationRoutes());  // rows 44-45
     add(team::teamRoutes());  // rows 48-52 come before the farm rows
     add(farm::farmRoutes());
     add(herd::importRoutes());  // row 62, and the milk file check of the milk screen

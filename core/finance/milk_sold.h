@@ -1,5 +1,6 @@
 #pragma once
 // Litres of milk sold on a day, read from the books for the milk balance.
+#include <optional>
 #include <string>
 
 #include "core/db/sql.h"
@@ -10,5 +11,10 @@ namespace velmora::finance {
 // thousandths of a litre: credit lines add, debit lines (returns,
 // reversals) subtract. Lines without a quantity are money only.
 long long milkSoldThousandths(db::Sql& sql, const std::string& farmId, const std::string& day);
+
+// What a litre of milk sold for over the entries dated after `afterDay`:
+// the amount credited on milk-sales lines counted in litres, over their
+// litres; none without such lines.
+std::optional<double> milkSalePrice(db::Sql& sql, const std::string& farmId, const std::string& afterDay);
 
 }  // namespace velmora::finance

@@ -13,6 +13,9 @@ import { Treatments } from '../health/Treatments';
 import { Vaccination } from '../health/Vaccination';
 import { Milk } from '../milk/Milk';
 import { MilkTodayCard } from '../milk/MilkTodayCard';
+import { FeedsPrices } from '../ration/FeedsPrices';
+import { RationEditor } from '../ration/RationEditor';
+import { Rations } from '../ration/Rations';
 import { homeCards } from './Home';
 import { createElement } from 'preact';
 
@@ -44,3 +47,7 @@ registerScreen({ path: '/health/treatments', render: ({ route }) => createElemen
 registerScreen({ path: '/health/vaccination', render: () => createElement(Vaccination, null) });
 registerScreen({ path: '/milk', render: () => createElement(Milk, null) });
 homeCards.push(MilkTodayCard);
+// Rations and the feed list with its prices; a ration's own page (or a new one).
+registerScreen({ path: '/ration', render: () => createElement(Rations, null) });
+registerScreen({ path: '/ration/feeds', render: () => createElement(FeedsPrices, null) });
+registerPattern({ prefix: '/ration/', render: ({ id, route }) => createElement(RationEditor, { id: id ?? '', query: route.query }) });
