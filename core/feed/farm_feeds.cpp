@@ -104,7 +104,7 @@ void FarmFeeds::ensureRow(const api::Actor& actor, const std::string& key) {
            {ids_.newId(), actor.farmId, key, actor.userId, now()});
 }
 
-double FarmFeeds::setPrice(const api::Actor& actor, const PriceChange& in) {
+std::optional<double> FarmFeeds::setPrice(const api::Actor& actor, const PriceChange& in) {
   requireInList(actor.farmId, in.key);
   ensureRow(actor, in.key);
   const double unitKg = kgPerUnit(in.unit, in.unitKg);
@@ -112,7 +112,7 @@ double FarmFeeds::setPrice(const api::Actor& actor, const PriceChange& in) {
   sql_.run("UPDATE ration_feeds SET price_per_kg = ?, price_unit = ?, unit_kg = ?, price_on = ?, updated_by = ?, "
            "updated_at = ? WHERE farm_id = ? AND feed_key = ?",
            {perKg, in.unit, unitKg, perKg ? db::Value(in.date) : db::Value(), actor.userId, now(), actor.farmId, in.key});
-  return perKg.value_or(-1);
+  return perKg;
 }
 
 void FarmFeeds::changeFeed(const api::Actor& actor, const FeedChange& in) {

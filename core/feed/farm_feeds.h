@@ -53,7 +53,8 @@ class FarmFeeds {
   FeedList list(const std::string& farmId, bool withMoney = true);
 
   // Each refuses "Feed not found." (400) for a key outside the farm's list.
-  double setPrice(const api::Actor& actor, const PriceChange& in);
+  // The price per kg set, none when cleared.
+  std::optional<double> setPrice(const api::Actor& actor, const PriceChange& in);
   void changeFeed(const api::Actor& actor, const FeedChange& in);
   std::string saveCustom(const api::Actor& actor, const CustomFeed& in);
   // Removes a feed the farm added; a built-in key is refused. The caller

@@ -1,7 +1,9 @@
 #pragma once
 // A farm's feed list: the library with the farm's own rows laid over it.
 // Every ration, store and TMR computation reads feeds through this list.
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,6 +15,8 @@ namespace velmora::feed {
 
 // One of the farm's feed rows as the merge needs it.
 struct FarmRow {
+  FarmRow() = default;
+  explicit FarmRow(std::string feedKey) : key(std::move(feedKey)) {}
   std::string key;
   std::optional<json> custom;      // the farm's own record, or none for a built-in feed
   std::optional<double> pricePerKg;

@@ -95,10 +95,10 @@ TEST(Evaluate, StarterRationAgainstItsGroup) {
 
 TEST(Checks, ShortRationNamesEnergyAndProtein) {
   const std::vector<Line> lines = {{"maize_silage", 20}, {"wheat_straw", 4}};
-  const Evaluation e = evaluate(milkingCows(25), lines, feed::FeedList({}));
+  const Evaluation e = evaluate(milkingCows(25), lines, testing::libraryOnly());
   EXPECT_EQ(e.bar("energy")->state, State::Short);
   EXPECT_EQ(e.bar("protein")->state, State::Short);
-  const Checks c = checks(milkingCows(25), lines, feed::FeedList({}), e);
+  const Checks c = checks(milkingCows(25), lines, testing::libraryOnly(), e);
   ASSERT_FALSE(c.warnings.empty());
   std::vector<std::string> texts;
   for (const auto& w : c.warnings) texts.push_back(w.text);
@@ -116,7 +116,7 @@ TEST(Checks, DryCloseWithBerseemAndOverLimitUrea) {
   Group g = dryFar();
   g.cls = Stage::DryClose;
   const std::vector<Line> lines = {{"wheat_straw", 6}, {"berseem", 20}, {"lucerne_hay", 2}, {"urea", 0.2}};
-  const feed::FeedList list({});
+  const feed::FeedList list = testing::libraryOnly();
   const Checks c = checks(g, lines, list, evaluate(g, lines, list));
   auto find = [&](const std::string& id) -> const Warning* {
     for (const auto& w : c.warnings)
@@ -141,7 +141,7 @@ TEST(Checks, DryCloseWithBerseemAndOverLimitUrea) {
 TEST(FeedingSheet, PremixGoesBeforeSilageAndWaterIsWorkedOut) {
   const std::vector<Line> lines = {{"maize_silage", 20}, {"limestone", 0.12}, {"wheat_straw", 3},
                                    {"salt", 0.05},       {"maize_grain", 3},  {"canola_meal", 2}};
-  const FeedingSheet s = feedingSheet(lines, feed::FeedList({}), 10);
+  const FeedingSheet s = feedingSheet(lines, testing::libraryOnly(), 10);
   std::vector<std::string> order;
   for (const auto& r : s.rows) order.push_back(r.key);
   EXPECT_EQ(order, (std::vector<std::string>{"wheat_straw", "maize_grain", "canola_meal", "premix", "maize_silage"}));
@@ -157,10 +157,10 @@ TEST(FeedingSheet, PremixGoesBeforeSilageAndWaterIsWorkedOut) {
   // 88 % dry matter, 10 kg a head for 10 head: (8.8 / 0.5 − 10) × 10 × 1.03.
   feed::FarmRow dry{"wheat_straw"};
   dry.dm = 88;
-  const FeedingSheet d = feedingSheet({{"wheat_straw", 10}}, feed::FeedList({dry}), 10);
+  const FeedingSheet d = feedingSheet({{"wheat_straw", 10}}, feed::FeedList(std::vector<feed::FarmRow>{dry}), 10);
   EXPECT_NEAR(d.water, 78.28, 1e-9);
   EXPECT_NEAR(d.dmPct, 88, 1e-9);
-  EXPECT_TRUE(feedingSheet({{"wheat_straw", 10}}, feed::FeedList({}), 0).batch == 0);
+  EXPECT_TRUE(feedingSheet({{"wheat_straw", 10}}, testing::libraryOnly(), 0).batch == 0);
 }
 
 }  // namespace

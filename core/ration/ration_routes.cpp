@@ -89,15 +89,16 @@ json runPost(Context& c, const RationPost& p) {
   const std::string farm = c.actor.farmId;
   if (a == "evaluate") return json{{"ok", true}, {"evaluation", evaluateAnswer(c, p)}};
   if (a == "suggest") {
-    api::requireAbility(c.actor, Domain::Ration, Ability::Money);
-    const feed::FeedList list = farmFeeds(c).list(farm);
+    // Without money no feed has a price, so the suggestion asks for them
+    // rather than showing what feeds cost.
+    const feed::FeedList list = farmFeeds(c).list(farm, seesMoney(c));
     json s = toJson(suggest(p.grp, p.lines, p.extra, list));
     return json{{"ok", true}, {"suggestion", s}};
   }
   if (a == "price") {
     api::requireAbility(c.actor, Domain::Ration, Ability::Price);
-    const double perKg = farmFeeds(c).setPrice(c.actor, p.price);
-    return json{{"ok", true}, {"feed_key", p.price.key}, {"price_per_kg", perKg >= 0 ? json(perKg) : json(nullptr)}};
+    const auto perKg = farmFeeds(c).setPrice(c.actor, p.price);
+    return json{{"ok", true}, {"feed_key", p.price.key}, {"price_per_kg", perKg ? json(*perKg) : json(nullptr)}};
   }
   api::requireAbility(c.actor, Domain::Ration, Ability::Manage);
   if (a == "ration") {

@@ -21,6 +21,9 @@ inline Group dryFar() {
   return g;
 }
 
+// The library alone: no farm rows.
+inline feed::FeedList libraryOnly() { return feed::FeedList(std::vector<feed::FarmRow>{}); }
+
 // The library with the farm's prices in Rs per kg as fed.
 inline feed::FeedList priced(std::initializer_list<std::pair<const char*, double>> prices) {
   std::vector<feed::FarmRow> rows;

@@ -96,19 +96,29 @@ TEST(Suggest, SilageAndStrawAloneCannotFeedMilkingCows) {
 }
 
 TEST(Suggest, NamesEnergyWhenOnlyEnergyCannotBeMet) {
-  // Straw-heavy feeds with plenty of protein: every need but energy fits.
-  const auto feeds = priced({{"sorghum_silage", 15}, {"soybean_meal", 150}, {"wheat_straw", 12}});
-  const Suggestion s = suggest(milkingCows(30), {{"sorghum_silage", 30}, {"soybean_meal", 3}, {"wheat_straw", 2}}, {}, feeds);
+  // 35 litres from maize silage and soybean meal: every need but energy fits.
+  const auto feeds = priced({{"maize_silage", 22}, {"soybean_meal", 150}});
+  const Suggestion s = suggest(milkingCows(35), {{"maize_silage", 30}, {"soybean_meal", 3}}, {}, feeds);
   EXPECT_EQ(s.reason,
             "No ration from these feeds fits: these feeds cannot supply enough energy at this intake; add a grain, a "
             "richer forage or bypass fat.");
 }
 
-TEST(Suggest, DryCowsWhoseProteinBringsTooMuchEnergy) {
-  const auto feeds = priced({{"maize_silage", 22}, {"maize_grain", 77}, {"wheat_straw", 12}});
-  const Suggestion s = suggest(dryFar(), {{"maize_silage", 20}, {"maize_grain", 2}, {"wheat_straw", 1}}, {}, feeds);
-  EXPECT_FALSE(s.ok);
-  EXPECT_EQ(s.reason.rfind("No ration from these feeds", 0), 0u) << s.reason;
+// Dry cows on silage, soybean meal and straw: meeting protein brings more
+// energy than a dry cow should have. Leaving out protein, the energy
+// ceiling or the forage floor would each let it solve; the reason names
+// the first of them in the table's order.
+TEST(Suggest, DryCowsNameTheFirstRowWhoseRemovalSolves) {
+  const auto feeds = priced({{"maize_silage", 22}, {"soybean_meal", 150}, {"wheat_straw", 12}});
+  const std::vector<Line> lines = {{"maize_silage", 25}, {"soybean_meal", 1}, {"wheat_straw", 1}};
+  const SuggestModel m = suggestModel(dryFar(), lines, {}, feeds, evaluate(dryFar(), lines, feeds));
+  std::vector<std::string> solvesWithout;
+  for (std::size_t i = 0; i < m.words.size(); ++i)
+    if (!m.words[i].empty() && solve(m.lp.without(static_cast<int>(i))).status == LpStatus::Optimal)
+      solvesWithout.push_back(m.lp.rows[i].name);
+  EXPECT_EQ(solvesWithout, (std::vector<std::string>{"protein", "energy_max", "forage"}));
+  EXPECT_EQ(suggest(dryFar(), lines, {}, feeds).reason,
+            "No ration from these feeds fits: these feeds cannot supply enough protein; add a protein cake or meal.");
 }
 
 TEST(Suggest, ACheapestRationIsAlreadyAboutAsCheap) {
@@ -126,20 +136,18 @@ TEST(Suggest, ACheapestRationIsAlreadyAboutAsCheap) {
     EXPECT_NEAR(l.kg / step, std::round(l.kg / step), 1e-6) << l.feed;
     EXPECT_GT(l.kg, 0);
   }
+  EXPECT_LT(first.after->money.cost, first.before->money.cost);
+  // Asked again from its own answer, nothing cheaper is left to find.
   const Suggestion again = suggest(milkingCows(), first.lines, {}, feeds);
-  if (!again.ok) {
-    EXPECT_EQ(again.reason, "This ration is already about as cheap as these feeds and prices allow.");
-  } else {
-    EXPECT_LT(again.after->money.cost, 0.995 * again.before->money.cost) << "a suggestion is offered only when cheaper";
-  }
+  EXPECT_EQ(again.reason, "This ration is already about as cheap as these feeds and prices allow.");
 }
 
 // A 3-feed case: the solver's optimum is the cheapest point a fine grid
 // finds, within one grid step of each feed's cost.
 TEST(Suggest, OptimumMatchesABruteForceGrid) {
-  const auto feeds = priced({{"maize_silage", 22}, {"wheat_straw", 12}, {"canola_meal", 110}});
+  const auto feeds = priced({{"lucerne_hay", 40}, {"maize_silage", 22}, {"wheat_straw", 12}});
   const Group g = dryFar();
-  const std::vector<Line> lines = {{"maize_silage", 15}, {"wheat_straw", 3}, {"canola_meal", 1}};
+  const std::vector<Line> lines = {{"lucerne_hay", 4}, {"maize_silage", 15}, {"wheat_straw", 2}};
   const SuggestModel m = suggestModel(g, lines, {}, feeds, evaluate(g, lines, feeds));
   ASSERT_TRUE(m.refusal.empty());
   ASSERT_EQ(m.lp.vars.size(), 3u);
@@ -147,13 +155,12 @@ TEST(Suggest, OptimumMatchesABruteForceGrid) {
   ASSERT_EQ(r.status, LpStatus::Optimal);
   ASSERT_TRUE(satisfies(m.lp, r.values));
 
-  // Each feed's own cap bounds the grid: forages 70 % and canola 20 % of
-  // the 9.9 kg the group eats.
-  const double step = 0.025;
+  // Each forage's own cap, 70 % of the 9.9 kg the group eats, bounds the grid.
+  const double step = 0.05;
   double best = 1e300;
   for (double a = 0; a <= 7; a += step)
     for (double b = 0; b <= 7; b += step)
-      for (double c = 0; c <= 2; c += step) {
+      for (double c = 0; c <= 7; c += step) {
         const std::vector<double> x = {a, b, c};
         if (satisfies(m.lp, x)) best = std::min(best, costAt(m.lp, x));
       }

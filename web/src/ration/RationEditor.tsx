@@ -39,18 +39,31 @@ export function initialDraft(data: RationData, id: string, query: URLSearchParam
   return { name: '', inUse: false, note: null, grp: groupFromHerd(defaultGroup('cattle'), data.herd, false), lines: [] };
 }
 
+// A new ration, once saved, moves to its own address; the same editor
+// stays on screen (with its note and unsaved view) under the new address.
+let savedNew: { id: string; key: string; draft: Draft } | null = null;
+
 export function RationEditor({ id, query }: { id: string; query: string }) {
   const { loaded, reload } = useLoad(loadRations, t('ration.loadFailed'));
   if (loaded.state === 'loading') return <div class="page ration"><PageHeader title={t('ration.title')} /><Loading /></div>;
   if (loaded.state === 'failed')
     return <div class="page ration"><PageHeader title={t('ration.title')} /><p class="error" role="alert">{loaded.message}</p></div>;
-  const draft = initialDraft(loaded.value, id, new URLSearchParams(query));
+  const moved = savedNew?.id === id ? savedNew : null;
+  const draft = moved ? moved.draft : initialDraft(loaded.value, id, new URLSearchParams(query));
   if (!draft)
     return <div class="page ration"><PageHeader title={t('ration.title')} /><p class="error" role="alert">{t('ration.notFound')}</p></div>;
-  return <Editor key={`${id}?${query}`} data={loaded.value} start={draft} reload={reload} />;
+  const key = moved ? moved.key : `${id}?${query}`;
+  return (
+    <Editor key={key} data={loaded.value} start={draft} reload={reload}
+      onCreated={(newId, saved) => {
+        savedNew = { id: newId, key, draft: saved };
+        navigate(`/ration/${newId}`, { replace: true });
+      }} />
+  );
 }
 
-function Editor({ data, start, reload }: { data: RationData; start: Draft; reload: () => void }) {
+function Editor(props: { data: RationData; start: Draft; reload: () => void; onCreated: (id: string, saved: Draft) => void }) {
+  const { data, start, reload } = props;
   const [d, setD] = useState<Draft>(start);
   const [ev, setEv] = useState<Evaluation | null>(null);
   const [allowance, setAllowance] = useState(3);
@@ -81,8 +94,9 @@ function Editor({ data, start, reload }: { data: RationData; start: Draft; reloa
     void send(async () => {
       const a = await saveRation({ id: d.id, name: d.name.trim(), grp: d.grp, lines: kept, in_use: d.inUse, note: d.note });
       if (!d.id) {
-        setD({ ...d, id: a.id });
-        navigate(`/ration/${a.id}`, { replace: true });
+        const saved = { ...d, id: a.id };
+        setD(saved);
+        props.onCreated(a.id, saved);
       }
       return t('ration.saved');
     }, t('ration.saveFailed'));
