@@ -133,11 +133,10 @@ json runPost(Context& c, const RationPost& p) {
 }  // namespace
 
 std::vector<api::Route> rationRoutes() {
-  using api::Area;
-  using api::Level;
   using api::makeHandler;
   using api::RouteKind;
-  const auto view = [] { return api::needAccess(Area::Ration, Level::View, "You do not have access to Ration. Ask the farm owner."); };
+  // Refused without a code, in Ration's own words.
+  const auto view = [] { return api::needAbility(Domain::Ration, Ability::View); };
   return {
       api::route("GET", "/api/ration", RouteKind::Read, view(),
                  makeHandler<std::monostate>([](const RequestParts&) { return std::monostate{}; }, getRation)),
