@@ -39,8 +39,8 @@ export function initialDraft(data: RationData, id: string, query: URLSearchParam
   return { name: '', inUse: false, note: null, grp: groupFromHerd(defaultGroup('cattle'), data.herd, false), lines: [] };
 }
 
-// A new ration, once saved, moves to its own address; the same editor
-// stays on screen (with its note and unsaved view) under the new address.
+// A new ration, once saved, moves to its own address; the editor there
+// opens with what was saved and says so.
 let savedNew: { id: string; key: string; draft: Draft } | null = null;
 
 export function RationEditor({ id, query }: { id: string; query: string }) {
@@ -54,7 +54,7 @@ export function RationEditor({ id, query }: { id: string; query: string }) {
     return <div class="page ration"><PageHeader title={t('ration.title')} /><p class="error" role="alert">{t('ration.notFound')}</p></div>;
   const key = moved ? moved.key : `${id}?${query}`;
   return (
-    <Editor key={key} data={loaded.value} start={draft} reload={reload}
+    <Editor key={key} data={loaded.value} start={draft} reload={reload} savedNote={moved ? t('ration.saved') : null}
       onCreated={(newId, saved) => {
         savedNew = { id: newId, key, draft: saved };
         navigate(`/ration/${newId}`, { replace: true });
@@ -62,7 +62,13 @@ export function RationEditor({ id, query }: { id: string; query: string }) {
   );
 }
 
-function Editor(props: { data: RationData; start: Draft; reload: () => void; onCreated: (id: string, saved: Draft) => void }) {
+function Editor(props: {
+  data: RationData;
+  start: Draft;
+  reload: () => void;
+  savedNote: string | null;
+  onCreated: (id: string, saved: Draft) => void;
+}) {
   const { data, start, reload } = props;
   const [d, setD] = useState<Draft>(start);
   const [ev, setEv] = useState<Evaluation | null>(null);
@@ -73,6 +79,9 @@ function Editor(props: { data: RationData; start: Draft; reload: () => void; onC
   const manage = data.can.manage;
   const money = data.can.money;
   const kept = d.lines.filter((l) => l.kg > 0);
+  useEffect(() => {
+    if (props.savedNote) setNote({ ok: true, text: props.savedNote });
+  }, []);
 
   useEffect(() => {
     let current = true;
