@@ -40,7 +40,7 @@ struct SalesFarm {
       auto farm = *sql.one("SELECT timezone FROM farms LIMIT 1");
       today = farmDate(farm["timezone"].is_string() ? farm["timezone"].get<std::string>() : "", core->clock().nowMillis());
     });
-    from = addCalendarDays(today, -(kDays - 1));
+    from = addDays(today, -(kDays - 1));
     // Written through the services a year per transaction, so each row
     // and its entry are what the screen makes, without a request each.
     const api::Actor owner = api::ownerActor("bench", farmId);
@@ -58,7 +58,7 @@ struct SalesFarm {
         milk::Deliveries deliveries(sql, core->clock(), randomIds());
         milk::PaymentSlips slips(sql, core->clock(), randomIds());
         for (int d = year * 365; d < (year + 1) * 365; ++d) {
-          const std::string day = addCalendarDays(from, d);
+          const std::string day = addDays(from, d);
           for (const char* shift : {"morning", "evening"}) {
             milk::DeliveryInput in{uuidV4(), buyer, day, shift, 40.0 + d % 9, 4.0 + (d % 5) / 10.0, 8.5, std::nullopt,
                                    d % 11 == 0 ? std::optional(1.5) : std::nullopt, std::nullopt, std::nullopt};
@@ -68,7 +68,7 @@ struct SalesFarm {
             milk::SlipInput s;
             s.key = uuidV4();
             s.partyId = buyer;
-            s.periodFrom = addCalendarDays(from, d - 29);
+            s.periodFrom = addDays(from, d - 29);
             s.periodTo = day;
             s.slipDate = day;
             s.buyerAmount = 500000;

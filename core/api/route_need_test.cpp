@@ -63,6 +63,9 @@ Expect recordsMilk() {
   return {kRecordsMilk, 403, json{{"error", "You cannot record milk. Ask the farm owner."}, {"code", "forbidden"}}};
 }
 
+const std::set<std::string> kSeesRation{"owner", "manager", "accountant", "worker", "feeder", "storekeeper"};
+json noRation() { return json{{"error", "You do not have access to Ration. Ask the farm owner."}}; }
+
 const std::map<std::string, Expect>& expected() {
   static const std::map<std::string, Expect> table{
       {"GET /api/animals", {kSeesAnimals, 403, noHerd()}},
@@ -76,6 +79,10 @@ const std::map<std::string, Expect>& expected() {
       {"POST /api/animal/:id/event",
        {kHerdManagers, 403, herdRefusal("Only someone who manages the herd can record a sale, cull or death.")}},
       {"GET /api/milk/records", {kSeesMilk, 403, noMilk()}},
+      // Rations: seen by whoever holds Ration at view; each action of the
+      // POST then asks for its own ability.
+      {"GET /api/ration", {kSeesRation, 403, noRation()}},
+      {"POST /api/ration", {kSeesRation, 403, noRation()}},
       {"PUT /api/milk/records", recordsMilk()},
       {"POST /api/milk/save", recordsMilk()},
       {"GET /api/milk/balance", {kSeesMilk, 403, noMilk()}},

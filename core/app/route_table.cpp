@@ -8,6 +8,7 @@
 #include "core/herd/herd_routes.h"
 #include "core/milk/milk_routes.h"
 #include "core/milk/sales_routes.h"
+#include "core/ration/ration_routes.h"
 #include "core/herd/import_routes.h"
 #include "core/team/team_routes.h"
 
@@ -30,6 +31,7 @@ const std::vector<api::Route>& routeTable() {
     add(health::healthRoutes());
     add(milk::milkRoutes());  // rows 21-26
     add(milk::salesRoutes());  // rows 10 and 27-29
+    add(ration::rationRoutes());  // rows 44-45
     add(team::teamRoutes());  // rows 48-52 come before the farm rows
     add(farm::farmRoutes());
     add(herd::importRoutes());  // row 62, and the milk file check of the milk screen

@@ -16,5 +16,9 @@ long long milkSoldThousandths(db::Sql& sql, const std::string& farmId, const std
 // with a quantity of a `milk_sale` entry (newest by date, then voucher),
 // naming the buyer when one is given; rounded to 2 decimals.
 std::optional<double> latestMilkRate(db::Sql& sql, const std::string& farmId, const std::optional<std::string>& buyerId);
+// What a litre of milk sold for over the entries dated after `afterDay`:
+// the amount credited on milk-sales lines counted in litres, over their
+// litres; none without such lines.
+std::optional<double> milkSalePrice(db::Sql& sql, const std::string& farmId, const std::string& afterDay);
 
 }  // namespace velmora::finance

@@ -144,6 +144,12 @@ json AnimalService::activeTags(const std::string& farmId) {
   return sql_.all("SELECT id, tag_id FROM animals WHERE farm_id = ? AND status = 'active' ORDER BY tag_id, id", {farmId});
 }
 
+long long AnimalService::countActiveAt(const std::string& farmId, const std::string& lifeStage) {
+  return sql_.all("SELECT COUNT(*) AS n FROM animals WHERE farm_id = ? AND status = 'active' AND life_stage = ?",
+                  {farmId, lifeStage})[0]["n"]
+      .get<long long>();
+}
+
 void AnimalService::setParents(const std::string& farmId, const std::string& animalId,
                                const std::optional<std::string>& sireId, const std::optional<std::string>& damId) {
   sql_.run("UPDATE animals SET sire_id = ?, dam_id = ? WHERE id = ? AND farm_id = ?", {sireId, damId, animalId, farmId});

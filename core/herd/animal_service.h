@@ -37,6 +37,8 @@ class AnimalService {
   std::optional<std::string> idOfTag(const std::string& farmId, const std::string& tag);
   // Active animals of the farm, ordered by tag: `id` and `tag_id`.
   json activeTags(const std::string& farmId);
+  // How many active animals of the farm are at this life stage.
+  long long countActiveAt(const std::string& farmId, const std::string& lifeStage);
   // Sets both parents of an animal of this farm (none clears one).
   void setParents(const std::string& farmId, const std::string& animalId, const std::optional<std::string>& sireId,
                   const std::optional<std::string>& damId);

@@ -180,4 +180,28 @@ long long MilkService::producedHundredths(const std::string& farmId, const std::
   return sum.is_number() ? sum.get<long long>() : 0;
 }
 
+MilkService::RecentYield MilkService::recentYield(const std::string& farmId, const std::string& afterDay) {
+  const json days = sql_.all(std::string("SELECT r.date, SUM(r.volume_liters) AS litres, COUNT(DISTINCT r.animal_id) AS "
+                                         "animals, AVG(r.fat_pct) AS fat FROM milk_records r WHERE r.farm_id = ? AND "
+                                         "r.date > ? AND ") +
+                                 kSlotWinner + " GROUP BY r.date",
+                             {farmId, afterDay});
+  RecentYield y;
+  double perHead = 0, fat = 0;
+  int withMilk = 0, withFat = 0;
+  for (const json& d : days) {
+    if (d["animals"].get<long long>() > 0 && d["litres"].is_number()) {
+      perHead += d["litres"].get<double>() / d["animals"].get<double>();
+      ++withMilk;
+    }
+    if (d["fat"].is_number()) {
+      fat += d["fat"].get<double>();
+      ++withFat;
+    }
+  }
+  if (withMilk > 0) y.litresPerHead = perHead / withMilk;
+  if (withFat > 0) y.fatPct = fat / withFat;
+  return y;
+}
+
 }  // namespace velmora::milk

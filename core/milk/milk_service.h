@@ -40,6 +40,13 @@ class MilkService {
 
   // Litres of the day's records in hundredths of a litre.
   long long producedHundredths(const std::string& farmId, const std::string& day);
+  // Over the recorded days after `afterDay`: the mean of each day's litres
+  // per animal milked, and the mean of each day's mean fat; none without
+  // records (or without fat tests).
+  struct RecentYield {
+    std::optional<double> litresPerHead, fatPct;
+  };
+  RecentYield recentYield(const std::string& farmId, const std::string& afterDay);
 
  private:
   struct Columns {

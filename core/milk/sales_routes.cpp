@@ -44,7 +44,7 @@ json listSales(Context& c, const Span& s) {
   auto& sql = c.repos.sql;
   const std::string today = finance::farmToday(c);
   const std::string to = s.to.value_or(today);
-  const std::string from = s.from.value_or(addCalendarDays(to, -kDefaultSpanDays));
+  const std::string from = s.from.value_or(addDays(to, -kDefaultSpanDays));
   if (from > to) throw api::invalidRequest("The start date is after the end date.");
   const std::string& farm = c.actor.farmId;
   return json{{"from", from},

@@ -14,10 +14,10 @@ bool isCalendarDate(const std::string& t) {
   return date::year_month_day{date::year{y}, date::month{m}, date::day{d}}.ok();
 }
 
-std::string addCalendarDays(const std::string& t, int days) {
-  const date::year_month_day ymd{date::year{std::stoi(t.substr(0, 4))},
-                                 date::month{static_cast<unsigned>(std::stoi(t.substr(5, 2)))},
-                                 date::day{static_cast<unsigned>(std::stoi(t.substr(8, 2)))}};
+std::string addDays(const std::string& day, int days) {
+  const date::year_month_day ymd{date::year{std::stoi(day.substr(0, 4))},
+                                 date::month{static_cast<unsigned>(std::stoi(day.substr(5, 2)))},
+                                 date::day{static_cast<unsigned>(std::stoi(day.substr(8, 2)))}};
   return date::format("%F", date::sys_days{ymd} + date::days{days});
 }
 

@@ -6,7 +6,7 @@
 namespace velmora {
 
 bool isCalendarDate(const std::string& text);
-// The calendar date `days` after (or before) a calendar date.
-std::string addCalendarDays(const std::string& date, int days);
+// The calendar day `days` after (or before) a calendar day "YYYY-MM-DD".
+std::string addDays(const std::string& day, int days);
 
 }  // namespace velmora

@@ -17,6 +17,9 @@ import { Vaccination } from '../health/Vaccination';
 import { Milk } from '../milk/Milk';
 import { MilkSales } from '../milk/sales/MilkSales';
 import { MilkTodayCard } from '../milk/MilkTodayCard';
+import { FeedsPrices } from '../ration/FeedsPrices';
+import { RationEditor } from '../ration/RationEditor';
+import { Rations } from '../ration/Rations';
 import { homeCards } from './Home';
 import { createElement } from 'preact';
 
@@ -53,3 +56,7 @@ registerScreen({ path: '/health/vaccination', render: () => createElement(Vaccin
 registerScreen({ path: '/milk', render: () => createElement(Milk, null) });
 registerScreen({ path: '/milk/sales', render: () => createElement(MilkSales, null) });
 homeCards.push(MilkTodayCard);
+// Rations and the feed list with its prices; a ration's own page (or a new one).
+registerScreen({ path: '/ration', render: () => createElement(Rations, null) });
+registerScreen({ path: '/ration/feeds', render: () => createElement(FeedsPrices, null) });
+registerPattern({ prefix: '/ration/', render: ({ id, route }) => createElement(RationEditor, { id: id ?? '', query: route.query }) });
