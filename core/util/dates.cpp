@@ -15,3 +15,26 @@ bool isCalendarDate(const std::string& t) {
 }
 
 }  // namespace velmora
+
+namespace velmora {
+
+namespace {
+
+date::sys_days dayOf(const std::string& t) {
+  const int y = std::stoi(t.substr(0, 4));
+  const unsigned m = static_cast<unsigned>(std::stoi(t.substr(5, 2)));
+  const unsigned d = static_cast<unsigned>(std::stoi(t.substr(8, 2)));
+  return date::sys_days{date::year_month_day{date::year{y}, date::month{m}, date::day{d}}};
+}
+
+}  // namespace
+
+std::string addDays(const std::string& day, int days) {
+  return date::format("%F", dayOf(day) + date::days{days});
+}
+
+int daysBetween(const std::string& from, const std::string& to) {
+  return static_cast<int>((dayOf(to) - dayOf(from)).count());
+}
+
+}  // namespace velmora

@@ -8,3 +8,12 @@ namespace velmora {
 bool isCalendarDate(const std::string& text);
 
 }  // namespace velmora
+
+namespace velmora {
+
+// Day arithmetic on calendar dates ("YYYY-MM-DD", already checked).
+std::string addDays(const std::string& date, int days);
+// Whole days from `from` to `to` (negative when `to` is earlier).
+int daysBetween(const std::string& from, const std::string& to);
+
+}  // namespace velmora
