@@ -89,6 +89,8 @@ json costingReport(db::Sql& sql, const std::string& farmId, const std::string& t
                        {"tonnes", tonnes},
                        {"perAcre", acres > 0 ? wholeRupees(costRs / acres) : 0},
                        {"perTonne", tonnes > 0 ? json(wholeRupees(costRs / tonnes)) : json(nullptr)},
+                       {"perMaund", grams[id] > 0 ? json(wholeRupees(costRs / (static_cast<double>(grams[id]) / 40000.0)))
+                                                  : json(nullptr)},
                        {"fullCost", roundTo(full, 2)},
                        {"fullPerTonne", tonnes > 0 ? json(wholeRupees(full / tonnes)) : json(nullptr)}});
   }

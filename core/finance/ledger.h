@@ -84,9 +84,6 @@ class Ledger {
   std::optional<json> entry(const std::string& farmId, const std::string& entryId);
 
   db::Sql& sql() { return sql_; }
-  // For a record's owner that undoes its record beside the entry.
-  const Clock& clock() const { return clock_; }
-  IdSource& ids() { return ids_; }
 
  private:
   std::string insertEntry(const PostIn& in, const std::optional<std::string>& reversesEntryId);
