@@ -14,6 +14,11 @@ import { Vaccination } from '../health/Vaccination';
 import { Milk } from '../milk/Milk';
 import { MilkTodayCard } from '../milk/MilkTodayCard';
 import { homeCards } from './Home';
+import { Accounts } from '../crops/Accounts';
+import { Budget } from '../crops/Budget';
+import { CropPage } from '../crops/CropPage';
+import { Crops } from '../crops/Crops';
+import { Costing } from '../crops/Costing';
 import { createElement } from 'preact';
 
 // The one place screens join the program. A subsystem adds its screens (and
@@ -44,3 +49,9 @@ registerScreen({ path: '/health/treatments', render: ({ route }) => createElemen
 registerScreen({ path: '/health/vaccination', render: () => createElement(Vaccination, null) });
 registerScreen({ path: '/milk', render: () => createElement(Milk, null) });
 homeCards.push(MilkTodayCard);
+// Crops: the plan, a crop's page, and the money screens.
+registerScreen({ path: '/crops', render: () => createElement(Crops, null) });
+registerScreen({ path: '/crops/costs', render: () => createElement(Costing, null) });
+registerScreen({ path: '/crops/accounts', render: () => createElement(Accounts, null) });
+registerScreen({ path: '/crops/budget', render: () => createElement(Budget, null) });
+registerPattern({ prefix: '/crops/', render: ({ id }) => createElement(CropPage, { id: id ?? '' }) });
