@@ -75,7 +75,7 @@ json CropService::undo(const By& by, const std::string& type, const std::string&
         sql_.one("SELECT c.id FROM crop_cuts c WHERE c.farm_id = ?1 AND c.sowing_id = ?2 AND c.seq > ?3 "
                  "AND c.reverses_cut_id IS NULL AND NOT EXISTS (SELECT 1 FROM crop_cuts u WHERE u.farm_id = ?1 "
                  "AND u.reverses_cut_id = c.id) LIMIT 1",
-                 {by.farmId, s.id, r["seq"].get<long long>()})
+                 {by.farmId, s.id, static_cast<long long>(number(r["seq"]))})
             .has_value();
     if (released) {
       std::optional<std::string> partyId = optText(r["party_id"]);
@@ -99,7 +99,7 @@ json CropService::undo(const By& by, const std::string& type, const std::string&
     if (sql_.one("SELECT c.id FROM crop_cuts c WHERE c.farm_id = ?1 AND c.sowing_id = ?2 AND c.seq > ?3 "
                  "AND c.reverses_cut_id IS NULL AND NOT EXISTS (SELECT 1 FROM crop_cuts u WHERE u.farm_id = ?1 "
                  "AND u.reverses_cut_id = c.id) LIMIT 1",
-                 {by.farmId, s.id, r["seq"].get<long long>()}))
+                 {by.farmId, s.id, static_cast<long long>(number(r["seq"]))}))
       throw api::apiError(409, "not_latest", "Undo the later cut first.");
     entry = reverse("Cut undone");
     sql_.run("INSERT INTO crop_cuts (id, farm_id, sowing_id, seq, kind, cut_on, kg, qty_entered, unit_entered, final, "

@@ -98,11 +98,10 @@ json runSetup(Context& c, const SetupIn& in) {
 // ---- POST /api/crops/records
 
 RecordIn parseRecord(const RequestParts& r) {
-  return finance::readBody(kRecordRefusal, [&] {
-    RecordIn in = readRecord(body(r));
-    if (in.action == "cut" && in.cut.kg <= 0 && !in.cut.final) throw api::invalidRequest("Enter how much was cut.");
-    return in;
-  });
+  RecordIn in = finance::readBody(kRecordRefusal, [&] { return readRecord(body(r)); });
+  // Its own words: the amount is well formed, only missing.
+  if (in.action == "cut" && in.cut.kg <= 0 && !in.cut.final) throw api::invalidRequest("Enter how much was cut.");
+  return in;
 }
 
 json runRecord(Context& c, const RecordIn& in) {
