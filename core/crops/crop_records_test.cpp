@@ -69,8 +69,11 @@ TEST(CropRecords, UndoTheLatestCutOnlyAndRefuseTwice) {
   auto page = f.sowing(f.sowingId);
   EXPECT_EQ(page["sowing"]["status"], "active");
   EXPECT_TRUE(page["sowing"]["ended_on"].is_null());
-  for (const auto& s : page["steps"])
-    if (s["kind"] == "cut") EXPECT_EQ(s["status"], "planned");
+  for (const auto& s : page["steps"]) {
+    if (s["kind"] == "cut") {
+      EXPECT_EQ(s["status"], "planned");
+    }
+  }
   EXPECT_EQ(page["held"], (json{{"water", 3000.0}}));
   EXPECT_EQ(f.balance("1230"), 3000.0);
   EXPECT_EQ(f.undo(f.cut2, "cut").body,

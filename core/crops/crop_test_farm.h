@@ -2,6 +2,7 @@
 // Test support for the crops: a farm over TestCore with its owner, the
 // crop routes called as the screens call them, and reads of the books.
 #include <string>
+#include <vector>
 
 #include "core/testing/temp_farm.h"
 
@@ -70,12 +71,23 @@ struct CropFarm {
     });
     return v;
   }
-  json one(const std::string& sql, const db::Params& params = {}) {
-    json out;
-    t.core().database()->read([&](db::Sql& q) { out = q.one(sql, params).value_or(json()); });
+  // Parameters as the answers give them: text or numbers.
+  static db::Params params(const std::vector<json>& values) {
+    db::Params out;
+    for (const auto& v : values) {
+      if (v.is_string()) out.emplace_back(v.get<std::string>());
+      else if (v.is_number_integer()) out.emplace_back(v.get<long long>());
+      else if (v.is_number()) out.emplace_back(v.get<double>());
+      else out.emplace_back();
+    }
     return out;
   }
-  long long count(const std::string& from, const db::Params& params = {}) {
+  json one(const std::string& sql, const std::vector<json>& values = {}) {
+    json out;
+    t.core().database()->read([&](db::Sql& q) { out = q.one(sql, params(values)).value_or(json()); });
+    return out;
+  }
+  long long count(const std::string& from, const std::vector<json>& params = {}) {
     return one("SELECT COUNT(*) AS n FROM " + from, params)["n"].get<long long>();
   }
 };
