@@ -48,12 +48,13 @@ TEST(CropReports, CompareSeasonsOfACrop) {
   EXPECT_EQ(cats[1]["a"], 16000);
   EXPECT_EQ(cats[1]["b"], 25500);
   EXPECT_EQ(cats[1]["change"], 59);
-  const json& dap = r["result"]["items"][0];
+  // Items in category order: land preparation before fertiliser.
+  const json& dap = r["result"]["items"][1];
   EXPECT_EQ(dap["item"], "DAP");
   EXPECT_EQ(dap["a"], (json{{"qtyPerAcre", 1.0}, {"rate", 16000}, {"perAcre", 16000}}));
   EXPECT_EQ(dap["b"], (json{{"qtyPerAcre", 1.5}, {"rate", 17000}, {"perAcre", 25500}}));
   EXPECT_EQ(dap["aQtyAtBRate"], 17000);
-  const json& plough = r["result"]["items"][1];
+  const json& plough = r["result"]["items"][0];
   EXPECT_TRUE(plough["a"]["qtyPerAcre"].is_null());
   EXPECT_EQ(r["result"]["totals"]["a"], 18000);
   EXPECT_EQ(r["result"]["totals"]["b"], 27500);
