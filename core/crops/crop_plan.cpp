@@ -30,17 +30,16 @@ std::string CropService::saveField(const By& by, const FieldIn& in) {
   if (sql_.one("SELECT id FROM crop_fields WHERE farm_id = ? AND lower(name) = lower(?) AND id <> ?",
                {by.farmId, in.name, in.id.value_or("")}))
     throw api::apiError(409, "duplicate", "There is already a field called " + in.name + ".");
-  const db::Value rent = in.rentPerAcreYear ? db::Value(*in.rentPerAcreYear) : db::Value();
   if (in.id) {
     sql_.run("UPDATE crop_fields SET name = ?, acres = ?, tenure = ?, rent_per_acre_year = ?, water = ?, "
              "is_active = ? WHERE farm_id = ? AND id = ?",
-             {in.name, in.acres, in.tenure, rent, in.water, in.active, by.farmId, *in.id});
+             {in.name, in.acres, in.tenure, in.rentPerAcreYear, in.water, in.active, by.farmId, *in.id});
     return *in.id;
   }
   const std::string id = ids_.newId();
   sql_.run("INSERT INTO crop_fields (id, farm_id, name, acres, tenure, rent_per_acre_year, water, is_active, "
            "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           {id, by.farmId, in.name, in.acres, in.tenure, rent, in.water, in.active, isoMoment(clock_.nowMillis())});
+           {id, by.farmId, in.name, in.acres, in.tenure, in.rentPerAcreYear, in.water, in.active, isoMoment(clock_.nowMillis())});
   return id;
 }
 
@@ -148,7 +147,8 @@ void CropService::markSown(const By& by, const std::string& sowingId, const std:
 void CropService::setStep(const By& by, const StepStatus& in) {
   if (!sql_.one("SELECT id FROM crop_steps WHERE farm_id = ? AND id = ?", {by.farmId, in.stepId}))
     throw api::invalidRequest("That step is not on this farm.");
-  const db::Value done = in.status == "done" ? db::Value(in.date.value_or(by.today)) : db::Value();
+  std::optional<std::string> done;
+  if (in.status == "done") done = in.date.value_or(by.today);
   sql_.run("UPDATE crop_steps SET status = ?, done_on = ? WHERE farm_id = ? AND id = ?",
            {in.status, done, by.farmId, in.stepId});
 }

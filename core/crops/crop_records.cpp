@@ -116,7 +116,7 @@ json CropService::addCut(const By& by, const CutIn& in, bool seesMoney) {
             in.final, in.note, in.key, released.dump(), finance::fromCents(total), entry, by.user,
             isoMoment(clock_.nowMillis())});
   sql_.run("UPDATE crop_sowings SET status = ?, ended_on = ?, sown_on = COALESCE(sown_on, planned_sow_on) WHERE id = ?",
-           {in.final ? "finished" : "active", in.final ? db::Value(in.date) : db::Value(), s.id});
+           {in.final ? "finished" : "active", in.final ? std::optional<std::string>(in.date) : std::nullopt, s.id});
   if (auto step = sql_.one("SELECT id FROM crop_steps WHERE farm_id = ? AND sowing_id = ? AND status = 'planned' "
                            "AND kind = 'cut' ORDER BY day_offset, step_no LIMIT 1",
                            {by.farmId, s.id}))
