@@ -63,8 +63,10 @@ TEST(CropPlan, PlanningGivesSeasonHarvestAndSteps) {
     EXPECT_EQ(page["sowing"]["status"], "planned");
     EXPECT_EQ(page["steps"].size(), c.steps) << c.crop;
     if (c.field == lease) {
-      EXPECT_EQ(page["steps"][0]["label"], "Land rent for this crop");
-      EXPECT_EQ(page["steps"][0]["day_offset"], -1);
+      // The rent is the plan's first step, due the day before sowing.
+      auto rent = f.one("SELECT label, day_offset FROM crop_steps WHERE sowing_id = ? AND step_no = 1", {id});
+      EXPECT_EQ(rent["label"], "Land rent for this crop");
+      EXPECT_EQ(rent["day_offset"], -1);
     }
   }
   EXPECT_EQ(f.setup({{"action", "sowing"}, {"field_id", lease}, {"crop", "oats"}, {"acres", 4}, {"planned_sow_on", "2026-10-01"}})

@@ -34,7 +34,7 @@ TEST(CropRecords, CostPerAcreAndPerMaundFromMixedRecords) {
   ASSERT_EQ(costing["sowings"].size(), 1u);
   const json& s = costing["sowings"][0];
   EXPECT_EQ(s["cost"], 60000.0);
-  EXPECT_EQ(s["byCategory"], (json{{"fertiliser", 32000.0}, {"land_prep", 5000.0}, {"seed", 18000.0},
+  EXPECT_EQ(s["byCategory"], (json{{"land_prep", 5000.0}, {"seed", 18000.0}, {"fertiliser", 32000.0},
                                    {"water", 3000.0}, {"transport", 2000.0}}));
   EXPECT_EQ(s["tonnes"], 12.0);
   EXPECT_EQ(s["perAcre"], 30000);

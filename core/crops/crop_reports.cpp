@@ -61,8 +61,12 @@ json costingReport(db::Sql& sql, const std::string& farmId, const std::string& t
     const std::string id = text(r["id"]);
     Cents cost = 0;
     json cats = json::object();
-    for (const auto& [category, cents] : byCategory[id]) {
-      cats[category] = fromCents(cents);
+    // In the order of the cost sheets; a category from elsewhere comes last.
+    const auto& mine = byCategory[id];
+    for (const auto& c : costCategories())
+      if (auto it = mine.find(c.key); it != mine.end()) cats[c.key] = fromCents(it->second);
+    for (const auto& [category, cents] : mine) {
+      if (!isCategory(category)) cats[category] = fromCents(cents);
       cost += cents;
     }
     const double acres = number(r["acres"]);

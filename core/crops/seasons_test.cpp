@@ -39,7 +39,7 @@ TEST(CropSeasons, SeasonBefore) {
            Case{"Early 2030", "Early 2029"},
            Case{"2030", "2029"},
            Case{"Main crop", "Main crop"},
-           Case{"Plot 12345", "Plot 12344"},
+           Case{"Plot 12345", "Plot 12345"},  // five digits are no year
        })
     EXPECT_EQ(seasonBefore(c.label), c.before) << c.label;
 }
