@@ -71,7 +71,7 @@ function StepsCard({ page, today, onSaved, onCost }: { page: SowingPage; today: 
           const date = stepDate(s, step);
           const late = daysBetween(date, today);
           return (
-            <li key={step.id} class={`step-${step.status} ${step.status === 'planned' && late > 0 ? 'late' : ''}`}>
+            <li key={step.id} class={`step-${step.status} ${open && step.status === 'planned' && late > 0 ? 'late' : ''}`}>
               <span><strong>{step.label}</strong> <span class="muted">{kindText(step.kind)}</span></span>
               <span>
                 {dayText(date)}
