@@ -79,8 +79,8 @@ function CompareCard({ seasons, catalogue }: { seasons: Season[]; catalogue: Cro
               </tr>
               <tr>
                 <th scope="row">{t('crops.compare.yield')}</th>
-                {two && <><td>{r.result.totals.yieldA ?? '—'}</td><td /></>}
-                <td>{r.result.totals.yieldB ?? '—'}</td><td />{two && <td />}
+                {two && <><td>{r.result.totals.yieldA === null ? '—' : grouped(r.result.totals.yieldA)}</td><td /></>}
+                <td>{r.result.totals.yieldB === null ? '—' : grouped(r.result.totals.yieldB)}</td><td />{two && <td />}
               </tr>
               <tr>
                 <th scope="row">{t('crops.compare.perTonne')}</th>
