@@ -65,6 +65,9 @@ Expect recordsMilk() {
 
 const std::set<std::string> kSeesRation{"owner", "manager", "accountant", "worker", "feeder", "storekeeper"};
 json noRation() { return json{{"error", "You do not have access to Ration. Ask the farm owner."}}; }
+// Crops: seen by whoever has them at view; the refusals carry no code.
+const std::set<std::string> kCropViewers{"owner", "manager", "accountant", "worker", "feeder"};
+json noCrops() { return json{{"error", "You do not have access to Crops. Ask the farm owner."}}; }
 
 const std::map<std::string, Expect>& expected() {
   static const std::map<std::string, Expect> table{
@@ -113,6 +116,15 @@ const std::map<std::string, Expect>& expected() {
       {"POST /api/finance/period", {kFinance, 403, financeRefusal()}},
       {"GET /api/finance/animal/:id", {kFinance, 403, financeRefusal()}},
       // Health: the recorders check rights that depend on the category or action.
+      // Crops: seen at view; an action's own ability is checked by its handler.
+      {"GET /api/crops", {kCropViewers, 403, noCrops()}},
+      {"GET /api/crops/sowings/:id", {kCropViewers, 403, noCrops()}},
+      {"POST /api/crops/setup", {kCropViewers, 403, noCrops()}},
+      {"POST /api/crops/records", {kCropViewers, 403, noCrops()}},
+      {"POST /api/crops/records/:id/undo",
+       {{"owner", "manager", "accountant"}, 403, json{{"error", "You cannot record crop costs or sales. Ask the farm owner."}}}},
+      {"GET /api/crops/reports",
+       {{"owner", "manager", "accountant"}, 403, json{{"error", "You cannot see crop money. Ask the farm owner."}}}},
       {"GET /api/health/data", {kHealthViewers, 403, noHealth()}},
       {"GET /api/health/timeline", {kHealthViewers, 403, noHealth()}},
       {"GET /api/health/withdrawal", {kHealthViewers, 403, noHealth()}},

@@ -1,6 +1,7 @@
 #include "core/app/route_table.h"
 
 #include "core/app/undo_owners.h"
+#include "core/crops/crop_routes.h"
 #include "core/farm/farm_routes.h"
 #include "core/finance/books_routes.h"
 #include "core/finance/parties_routes.h"
@@ -32,6 +33,7 @@ const std::vector<api::Route>& routeTable() {
     add(milk::milkRoutes());  // rows 21-26
     add(milk::salesRoutes());  // rows 10 and 27-29
     add(ration::rationRoutes());  // rows 44-45
+    add(crops::cropRoutes());  // rows 38-43
     add(team::teamRoutes());  // rows 48-52 come before the farm rows
     add(farm::farmRoutes());
     add(herd::importRoutes());  // row 62, and the milk file check of the milk screen

@@ -1,8 +1,7 @@
 #include "core/crops/crop_undo.h"
 
-#include <utility>
-
-#include "core/api/api_error.h"
+#include "core/crops/crop_service.h"
+#include "core/util/record_fields.h"
 
 namespace velmora::crops {
 
@@ -13,21 +12,14 @@ using finance::UndoTarget;
 
 void addUndoHandlers(finance::UndoHandlers& handlers) {
   handlers.add("crop_sowing", [](Ledger& ledger, const RecordBy& by, const UndoTarget& t) -> Undone {
-    const db::Params key{by.farmId, t.entryId};
-    // The record tables and the column naming the record each one undoes;
-    // both are fixed names, never input.
-    for (const auto& [table, undoLink] : {std::pair{"crop_costs", "reverses_cost_id"},
-                                          std::pair{"crop_cuts", "reverses_cut_id"},
-                                          std::pair{"crop_sales", "reverses_sale_id"}}) {
-      auto row = ledger.sql().one(std::string("SELECT ") + undoLink + " AS undoes FROM " + table +
-                                      " WHERE farm_id = ? AND lower(entry_id) = lower(?) LIMIT 1",
-                                  key);
-      if (!row) continue;
-      if ((*row)["undoes"].is_string() && !(*row)["undoes"].get<std::string>().empty())
-        throw api::invalidRequest("This entry is itself the undo of a crop record.");
-      throw api::invalidRequest("This entry belongs to a crop record. Undo it on the crop's page.");
-    }
-    return {};
+    // The undo row takes the request's moment; its id is a fresh one.
+    const FixedClock clock(fields::parseMoment(t.now).value_or(SystemClock().nowMillis()));
+    RandomIds ids;
+    CropService crops(ledger.sql(), clock, ids);
+    // An entry no crop record owns (a typed one naming the sowing, say)
+    // takes the plain reversal.
+    if (!crops.undoByEntry(By{by.farmId, by.user, t.today}, t.entryId)) return {};
+    return {true, std::nullopt};
   });
 }
 

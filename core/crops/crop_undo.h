@@ -1,7 +1,7 @@
 #pragma once
-// Entries of crop records (costs, cuts, sales) are undone on the crop's own
-// page only: that undo also restores what the field holds and the sowing's
-// state. The handler registered here refuses the Books screen's undo.
+// Undoing a crop record's entry from the Books screen undoes the record
+// itself through the crop service, so the field's held money, the sowing's
+// state and the books stay in step. The entry of an undo row is refused.
 #include "core/finance/undo_handlers.h"
 
 namespace velmora::crops {

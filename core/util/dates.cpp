@@ -4,6 +4,17 @@
 
 namespace velmora {
 
+namespace {
+
+date::sys_days dayOf(const std::string& t) {
+  const int y = std::stoi(t.substr(0, 4));
+  const unsigned m = static_cast<unsigned>(std::stoi(t.substr(5, 2)));
+  const unsigned d = static_cast<unsigned>(std::stoi(t.substr(8, 2)));
+  return date::sys_days{date::year_month_day{date::year{y}, date::month{m}, date::day{d}}};
+}
+
+}  // namespace
+
 bool isCalendarDate(const std::string& t) {
   if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
   for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
@@ -15,10 +26,11 @@ bool isCalendarDate(const std::string& t) {
 }
 
 std::string addDays(const std::string& day, int days) {
-  const date::year_month_day ymd{date::year{std::stoi(day.substr(0, 4))},
-                                 date::month{static_cast<unsigned>(std::stoi(day.substr(5, 2)))},
-                                 date::day{static_cast<unsigned>(std::stoi(day.substr(8, 2)))}};
-  return date::format("%F", date::sys_days{ymd} + date::days{days});
+  return date::format("%F", dayOf(day) + date::days{days});
+}
+
+int daysBetween(const std::string& from, const std::string& to) {
+  return static_cast<int>((dayOf(to) - dayOf(from)).count());
 }
 
 }  // namespace velmora

@@ -6,7 +6,11 @@
 namespace velmora {
 
 bool isCalendarDate(const std::string& text);
-// The calendar day `days` after (or before) a calendar day "YYYY-MM-DD".
+
+// Day arithmetic on calendar dates ("YYYY-MM-DD", already checked).
+// The calendar day `days` after (or before) a day.
 std::string addDays(const std::string& day, int days);
+// Whole days from `from` to `to` (negative when `to` is earlier).
+int daysBetween(const std::string& from, const std::string& to);
 
 }  // namespace velmora

@@ -21,6 +21,11 @@ import { FeedsPrices } from '../ration/FeedsPrices';
 import { RationEditor } from '../ration/RationEditor';
 import { Rations } from '../ration/Rations';
 import { homeCards } from './Home';
+import { Accounts } from '../crops/Accounts';
+import { Budget } from '../crops/Budget';
+import { CropPage } from '../crops/CropPage';
+import { Crops } from '../crops/Crops';
+import { Costing } from '../crops/Costing';
 import { createElement } from 'preact';
 
 // The one place screens join the program. A subsystem adds its screens (and
@@ -60,3 +65,9 @@ homeCards.push(MilkTodayCard);
 registerScreen({ path: '/ration', render: () => createElement(Rations, null) });
 registerScreen({ path: '/ration/feeds', render: () => createElement(FeedsPrices, null) });
 registerPattern({ prefix: '/ration/', render: ({ id, route }) => createElement(RationEditor, { id: id ?? '', query: route.query }) });
+// Crops: the plan, a crop's page, and the money screens.
+registerScreen({ path: '/crops', render: () => createElement(Crops, null) });
+registerScreen({ path: '/crops/costs', render: () => createElement(Costing, null) });
+registerScreen({ path: '/crops/accounts', render: () => createElement(Accounts, null) });
+registerScreen({ path: '/crops/budget', render: () => createElement(Budget, null) });
+registerPattern({ prefix: '/crops/', render: ({ id }) => createElement(CropPage, { id: id ?? '' }) });

@@ -1,0 +1,103 @@
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { openApp, screenshot } from './harness.mjs';
+
+let app;
+before(async () => {
+  app = await openApp({ farm: { name: 'Green Acres', country: 'PK' }, path: '/crops' });
+});
+after(() => app?.close());
+
+// A day `days` before the farm's today (the farm is in Karachi).
+function daysAgo(days) {
+  const now = new Date(Date.now() + 5 * 3600_000);
+  now.setUTCDate(now.getUTCDate() - days);
+  return now.toISOString().slice(0, 10);
+}
+
+test('Crops: a field sown, worked, cut and sold, then costed and in the books', async () => {
+  const { page, server } = app;
+  const sownOn = daysAgo(30);
+  await page.getByRole('heading', { level: 1, name: 'Crops' }).waitFor();
+  await page.getByText('No fields yet').waitFor();
+
+  await page.getByRole('button', { name: 'Add a field' }).click();
+  const fieldForm = page.getByRole('dialog', { name: 'Add a field' });
+  await fieldForm.getByLabel('Name or number').fill('North');
+  await fieldForm.getByLabel('Acres', { exact: true }).fill('3');
+  await fieldForm.getByLabel('+ Kanal').fill('8');
+  await fieldForm.getByText('4 acres (8 kanal = 1 acre)').waitFor();
+  await fieldForm.getByRole('button', { name: 'Save field' }).click();
+  await page.getByRole('heading', { name: 'Fields, month by month' }).waitFor();
+
+  await page.getByRole('button', { name: 'Plan a crop' }).click();
+  const planForm = page.getByRole('dialog', { name: 'Plan a crop' });
+  await planForm.getByLabel('Crop').selectOption('oats');
+  await planForm.getByLabel('Acres').fill('2');
+  await planForm.getByLabel('Planned sowing date').fill(sownOn);
+  await planForm.getByRole('button', { name: 'Save to the plan' }).click();
+  await page.getByRole('heading', { name: 'Planned' }).waitFor();
+
+  await page.locator('.crop-card a', { hasText: 'Oats' }).click();
+  await page.getByRole('heading', { level: 1, name: 'Oats' }).waitFor();
+  await page.getByLabel('Sown on').fill(sownOn);
+  await page.getByRole('button', { name: 'Crop sown' }).click();
+  await page.getByText('Sowing saved').waitFor();
+
+  // Two work steps: the ploughing with its bill, then the first irrigation.
+  const plough = page.locator('li', { hasText: 'Deep ploughing + 3–4 ploughings with planking' });
+  await plough.getByRole('button', { name: 'Add a cost' }).click();
+  const costForm = page.getByRole('dialog', { name: 'Deep ploughing + 3–4 ploughings with planking' });
+  await costForm.getByLabel('Item or work').fill('Ploughing');
+  await costForm.getByLabel('Quantity').fill('2');
+  await costForm.getByRole('button', { name: /Guide: Rs 2,500/ }).click();
+  await costForm.getByText('Total Rs 5,000').waitFor();
+  await costForm.getByRole('button', { name: 'Save cost' }).click();
+  await plough.getByText(/done/).waitFor();
+  const irrigation = page.locator('li', { hasText: 'First irrigation' });
+  await irrigation.getByRole('button', { name: 'Done' }).click();
+  await irrigation.getByText(/done/).waitFor();
+
+  await page.getByRole('button', { name: 'Add a cost' }).first().click();
+  const dap = page.getByRole('dialog', { name: 'Add a cost' });
+  await dap.getByLabel('What for').selectOption('fertiliser');
+  await dap.getByLabel('Item or work').fill('DAP');
+  await dap.getByLabel('Quantity').fill('2');
+  await dap.getByLabel('Rate per bag (Rs)').fill('16000');
+  await dap.getByRole('button', { name: 'Save cost' }).click();
+  await page.locator('[data-figure=cost]', { hasText: 'Rs 37,000' }).waitFor();
+  await page.locator('[data-figure=held]', { hasText: 'Rs 37,000' }).waitFor();
+
+  await page.getByRole('button', { name: 'Record a cut' }).click();
+  const cut = page.getByRole('dialog', { name: 'Record a cut' });
+  await cut.getByLabel('How much was cut').fill('6');
+  assert.equal(await cut.getByLabel('This is the last cut — the crop is finished').isChecked(), true);
+  await cut.getByRole('button', { name: 'Save cut' }).click();
+  await page.locator('[data-figure=held]', { hasText: 'Rs 0' }).waitFor();
+
+  await page.getByRole('button', { name: 'Sold from this crop' }).click();
+  const sale = page.getByRole('dialog', { name: 'Sold from this crop' });
+  await sale.getByLabel('Kilograms (optional)').fill('2000');
+  await sale.getByLabel('Amount (Rs)').fill('10000');
+  await sale.getByRole('button', { name: 'Save sale' }).click();
+  await page.getByRole('list', { name: 'Sales' }).getByText('Rs 10,000').waitFor();
+  await screenshot(page, 'crop-page');
+
+  await page.goto(new URL('#/crops/costs', page.url()).href);
+  await page.getByRole('heading', { level: 1, name: 'Crop costing' }).waitFor();
+  const row = page.getByRole('table', { name: 'Every crop' }).getByRole('row', { name: /Oats/ });
+  await row.getByText('Rs 37,000').waitFor();
+  await row.getByText('Rs 18,500').waitFor();
+  await row.getByText('Rs 6,167').waitFor();
+  await row.getByText('Rs 247').waitFor(); // per maund: 6,000 kg is 150 maunds
+  await screenshot(page, 'crop-costing');
+
+  await page.goto(new URL('#/finance/books', page.url()).href);
+  await page.getByText(/Fodder sold: Oats, North/).waitFor();
+  await page.getByText(/Last cut: Oats, North/).waitFor();
+  const summary = (await server.api('GET', '/api/finance/summary')).body;
+  assert.ok(summary.recent.some((e) => /^Fertiliser and manure: DAP 2 bag — Oats, North \(/.test(e.memo ?? '')));
+  const plan = (await server.api('GET', '/api/crops')).body;
+  assert.equal(plan.sowings[0].status, 'finished');
+  assert.equal(plan.sowings[0].held, 0);
+});

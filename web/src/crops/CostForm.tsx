@@ -1,0 +1,108 @@
+import { useState } from 'preact/hooks';
+import { t } from '../i18n/locale';
+import { Dialog } from '../herd/Dialog';
+import { SelectField } from '../herd/Select';
+import { Note, TextField } from '../ui/Field';
+import { useSend } from '../ui/useSend';
+import { CATEGORIES, GUIDE_RATES, ITEMS, UNITS, unitOfItem } from './catalogue';
+import { addParty, newKey, recordCrop, type SowingPage, type Step } from './cropsApi';
+import { categoryText, dayText } from './format';
+import { rupees, suggestedRent } from './rules';
+
+const LUMP = 'lump sum';
+
+// The hint under the rate: what the farm last paid, else the guide rate.
+export function rateHint(page: Pick<SowingPage, 'lastRates'>, item: string, unit: string): { rate: number; text: string } | null {
+  const name = item.trim().toLowerCase();
+  if (!name || unit === LUMP) return null;
+  const last = page.lastRates.find((r) => r.item.toLowerCase() === name && r.unit === unit);
+  if (last) return { rate: last.rate, text: t('crops.cost.lastPaid', { rate: rupees(last.rate), date: dayText(last.date) }) };
+  const guide = GUIDE_RATES.find((g) => g.item.toLowerCase() === name && g.unit === unit);
+  if (guide) return { rate: guide.rate, text: t('crops.cost.guide', { rate: rupees(guide.rate), source: guide.source, asOf: guide.asOf }) };
+  return null;
+}
+
+export function CostForm({ page, step, today, onSaved, onClose }: {
+  page: SowingPage; step?: Step; today: string; onSaved: () => void; onClose: () => void;
+}) {
+  const s = page.sowing;
+  const isRent = step?.kind === 'land_rent' && s.tenure === 'leased' && (s.rent_per_acre_year ?? 0) > 0;
+  const rent = isRent
+    ? suggestedRent(s.rent_per_acre_year!, s.acres, s.sown_on ?? s.planned_sow_on, s.ended_on ?? s.planned_harvest_on ?? s.sown_on ?? s.planned_sow_on)
+    : null;
+  const [key] = useState(newKey);
+  const [category, setCategory] = useState(step && step.kind !== 'cut' ? step.kind : 'land_prep');
+  const [item, setItem] = useState(step && step.kind !== 'cut' ? '' : '');
+  const [qty, setQty] = useState('');
+  const [unit, setUnit] = useState(isRent ? LUMP : 'acre');
+  const [rate, setRate] = useState('');
+  const [amount, setAmount] = useState(rent !== null ? String(rent) : '');
+  const [paid, setPaid] = useState('cash');
+  const [partyId, setPartyId] = useState('');
+  const [newParty, setNewParty] = useState('');
+  const [note, setNoteText] = useState('');
+  const [date, setDate] = useState(today);
+  const { busy, note: sent, send } = useSend(onSaved);
+  const lump = unit === LUMP;
+  const total = lump ? Number(amount) : Math.round(Number(qty) * Number(rate) * 100) / 100;
+  const hint = rateHint(page, item, unit);
+  const chooseItem = (v: string) => {
+    setItem(v);
+    const u = unitOfItem(v);
+    if (u) setUnit(u);
+  };
+  const save = (e: Event) => {
+    e.preventDefault();
+    void send(async () => {
+      let party = partyId || undefined;
+      if (!party && newParty.trim() !== '') party = (await addParty('supplier', newParty.trim())).party.id;
+      const r = await recordCrop<{ direct?: boolean }>('cost', key, {
+        sowing_id: s.id, step_id: step?.id, date, category, item: item.trim(),
+        quantity: lump ? undefined : qty.trim(), unit: lump ? undefined : unit, rate: lump ? undefined : rate.trim() || undefined,
+        amount: total, paid, party_id: party, note: note.trim() || undefined,
+      });
+      return r.direct ? t('crops.cost.savedDirect') : t('crops.cost.saved');
+    }, t('crops.saveFailed'));
+  };
+  const listId = `items-${category}`;
+  return (
+    <Dialog title={step ? step.label : t('crops.cost.add')} onClose={onClose}>
+      <form onSubmit={save} noValidate>
+        {(s.status === 'finished' || s.status === 'abandoned') && <p class="warning">{t('crops.cost.finished')}</p>}
+        <SelectField label={t('crops.cost.category')} name="cost-category" value={category} onValue={setCategory}
+          options={CATEGORIES.map((c) => [c, categoryText(c)])} />
+        <TextField label={t('crops.cost.item')} name="cost-item" list={listId} value={item} maxLength={80} onValue={chooseItem} />
+        <datalist id={listId}>{(ITEMS[category] ?? []).map((i) => <option key={i} value={i} />)}</datalist>
+        <SelectField label={t('crops.cost.unit')} name="cost-unit" value={unit} onValue={setUnit}
+          options={UNITS.map((u) => [u, u === LUMP ? t('crops.cost.lump') : t('crops.cost.per', { unit: u })])} />
+        {lump ? (
+          <TextField label={t('crops.cost.amount')} name="cost-amount" inputMode="decimal" value={amount} onValue={setAmount}
+            hint={rent !== null ? t('crops.cost.rent', { amount: rupees(rent), acres: s.acres }) : undefined} />
+        ) : (
+          <>
+            <TextField label={t('crops.cost.qty')} name="cost-qty" inputMode="decimal" value={qty} onValue={setQty} />
+            <TextField label={t('crops.cost.rate', { unit })} name="cost-rate" inputMode="decimal" value={rate} onValue={setRate} />
+            {hint && (
+              <button type="button" class="link-button" onClick={() => setRate(String(hint.rate))}>{hint.text}</button>
+            )}
+            <p class="muted">{t('crops.cost.total', { amount: Number.isFinite(total) ? rupees(total) : '—' })}</p>
+          </>
+        )}
+        <SelectField label={t('crops.cost.paid')} name="cost-paid" value={paid} onValue={setPaid}
+          options={[['cash', t('crops.paid.cash')], ['bank', t('crops.paid.bank')], ['wallet', t('crops.paid.wallet')], ['credit', t('crops.paid.credit')]]} />
+        <SelectField label={t('crops.cost.supplier')} name="cost-supplier" value={partyId} onValue={setPartyId} blank
+          options={page.suppliers.map((p) => [p.id, p.name])} />
+        {!partyId && (
+          <TextField label={t('crops.cost.newSupplier')} name="cost-new-supplier" value={newParty} maxLength={80} onValue={setNewParty} />
+        )}
+        <TextField label={t('crops.note')} name="cost-note" value={note} maxLength={200} onValue={setNoteText} />
+        <TextField label={t('crops.date')} name="cost-date" type="date" max={today} value={date} onValue={setDate} />
+        <Note note={sent} />
+        <div class="actions">
+          <button type="button" onClick={onClose}>{t('crops.cancel')}</button>
+          <button type="submit" class="primary" disabled={busy || item.trim() === '' || !(total > 0)}>{t('crops.cost.save')}</button>
+        </div>
+      </form>
+    </Dialog>
+  );
+}

@@ -1,0 +1,36 @@
+import { t } from '../i18n/locale';
+import type { CropInfo, SowingStatus } from './cropsApi';
+
+// Names shown on the crop screens.
+
+export function cropName(catalogue: CropInfo[], key: string): string {
+  return catalogue.find((c) => c.key === key)?.name ?? key;
+}
+
+export function statusText(status: SowingStatus | string): string {
+  return t(`crops.status.${status}`);
+}
+
+export function categoryText(category: string, short = false): string {
+  return t(`crops.category.${category}${short ? 'Short' : ''}`);
+}
+
+export function kindText(kind: string): string {
+  return kind === 'cut' ? t('crops.kind.cut') : categoryText(kind);
+}
+
+export function monthShort(m: number): string {
+  return new Date(Date.UTC(2000, m - 1, 1)).toLocaleString('en-GB', { month: 'short', timeZone: 'UTC' });
+}
+
+export function dayText(date: string | null): string {
+  if (!date) return '—';
+  const d = new Date(`${date}T00:00:00Z`);
+  return d.toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric', timeZone: 'UTC' });
+}
+
+export function lateText(late: number): string {
+  if (late > 0) return t('crops.todo.late', { n: late });
+  if (late === 0) return t('crops.todo.today');
+  return t('crops.todo.ahead', { n: -late });
+}
