@@ -41,6 +41,9 @@ class MilkService {
   // Litres of the day's records in hundredths of a litre.
   long long producedHundredths(const std::string& farmId, const std::string& day);
 
+  // The day of an animal's first milk record, or none.
+  std::optional<std::string> firstRecordDay(const std::string& farmId, const std::string& animalId);
+
  private:
   struct Columns {
     bool fat = false, protein = false, scc = false, recordedAt = false;
