@@ -54,7 +54,7 @@ struct BreedingFarm {
                        "ORDER BY n DESC, animal_id LIMIT 1");
       farmId = (*a)["farm_id"];
       animalId = (*a)["animal_id"];
-      events = (*sql.one("SELECT COUNT(*) AS n FROM breeding_events"))["n"];
+      events = (*sql.one("SELECT COUNT(*) AS n FROM breeding_events"))["n"].get<long long>();
     });
     if (sqlite3_open_v2((dir / "velmora.db").c_str(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
       throw std::runtime_error("cannot open the bench farm");

@@ -6,6 +6,7 @@
 #include "core/health/health_record.h"
 #include "core/health/withdrawal.h"
 #include "core/util/future_day.h"
+#include "core/util/record_fields.h"
 #include "core/util/ids.h"
 #include "core/util/text.h"
 
@@ -68,7 +69,9 @@ json BreedingRecorder::record(const api::Actor& actor, const json& raw) {
   }
   const auto notes = writeDetailNotes(pairs, limitedText(input, "notes", 4000));
   const Millis now = clock_.nowMillis();
-  const std::string date = fieldText(input, "date").value_or(time.dateOf(now));
+  const auto sentDate = fieldText(input, "date");
+  if (sentDate && !fields::isRecordDate(*sentDate)) fields::refuse("date");
+  const std::string date = sentDate.value_or(time.dateOf(now));
   refuseFutureDay(date, latestRecordDay(now));
 
   const json answerBase{{"animal_id", animal.id}, {"animal_tag", animal.tag}, {"farm_id", farmId}};

@@ -24,6 +24,7 @@ struct BreedingFarm : HealthFarm {
 
 TEST(BreedingRecord, EachTypeWithItsOutcomeAndDetails) {
   BreedingFarm f;
+  const long long entries = f.count("fin_entries");
   struct Case {
     json fields;
     json outcome;
@@ -61,7 +62,7 @@ TEST(BreedingRecord, EachTypeWithItsOutcomeAndDetails) {
   EXPECT_EQ(f.count("animals"), 1);
   EXPECT_EQ(f.one("SELECT parity, life_stage FROM animals WHERE id = ?", {f.cow}),
             (json{{"parity", nullptr}, {"life_stage", "milking_cow"}}));
-  EXPECT_EQ(f.count("fin_entries"), 0);
+  EXPECT_EQ(f.count("fin_entries"), entries);  // nothing is posted
 }
 
 TEST(BreedingRecord, RefusalsWriteNothing) {
@@ -78,6 +79,8 @@ TEST(BreedingRecord, RefusalsWriteNothing) {
       {{{"event_type", "heat"}, {"animal_tag", "C999"}}, {404, plain("Animal \"C999\" not found on this farm")}},
       {{{"event_type", "heat"}, {"date", "2025-12-15"}},
        {400, json{{"error", "The date cannot be in the future."}, {"code", "invalid_request"}}}},
+      {{{"event_type", "heat"}, {"date", 20251201}},
+       {400, json{{"error", "Check the date and try again."}, {"code", "invalid_request"}}}},
       {{{"event_type", "heat"}, {"technician", std::string(301, 'x')}},
        {400, json{{"error", "Check the technician and try again."}, {"code", "invalid_request"}}}},
   };

@@ -5,6 +5,7 @@ import { useLoad } from '../ui/useLoad';
 import { recordsHealth, seesHealth } from './access';
 import { getAnimalBreeding, type AnimalBreeding } from './breedingApi';
 import { BreedingDialog } from './BreedingDialog';
+import { statusKey } from './breedingRules';
 import type { HealthAnimal } from './healthApi';
 import './health.css';
 
@@ -22,7 +23,7 @@ function BreedingCardBody({ animal, onRecorded }: { animal: HealthAnimal; onReco
   if (loaded.state === 'failed') return <Card title={t('breed.card.title')}><p class="error" role="alert">{loaded.message}</p></Card>;
   const b = loaded.value;
   const rows: [string, string | number | null][] = [
-    ['breed.card.status', b.status],
+    ['breed.card.status', b.status && t(statusKey(b.status)!)],
     ['breed.card.expected', b.expected_calving],
     ['breed.card.dryOff', b.dry_off_by],
     ['breed.card.dim', b.dim],

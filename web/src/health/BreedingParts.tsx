@@ -2,7 +2,7 @@ import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
 import { SortTable, type Column } from '../ui/SortTable';
 import type { BreedingAlert, BreedingFigure, HerdBreeding } from './breedingApi';
-import { eventLabel, figureText, funnelEmpty, offsetText, stepStatus, SYNC_TEMPLATES, type FunnelCounts } from './breedingRules';
+import { eventLabel, figureText, statusKey, funnelEmpty, offsetText, stepStatus, SYNC_TEMPLATES, type FunnelCounts } from './breedingRules';
 import type { BreedingEvent, HealthData, HealthEvent, SyncStep } from './healthApi';
 
 // The pieces of the Breeding screen, each drawing what the core worked out.
@@ -104,7 +104,7 @@ export function HerdStatusTable({ herd, onCow }: { herd: HerdBreeding; onCow: (t
   type Row = HerdBreeding['animals'][number];
   const columns: Column<Row>[] = [
     { label: t('breed.col.animal'), value: (a) => a.tag, show: (a) => tagButton(a.tag, onCow) },
-    { label: t('breed.col.status'), value: (a) => a.status },
+    { label: t('breed.col.status'), value: (a) => (a.status ? t(statusKey(a.status)!) : null) },
     { label: t('breed.col.stage'), value: (a) => (a.stage ? t(`breed.funnel.${a.stage}`) : null) },
     { label: t('breed.col.dim'), value: (a) => a.dim },
     { label: t('breed.col.lastService'), value: (a) => a.last_service },

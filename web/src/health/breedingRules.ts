@@ -196,3 +196,9 @@ export function offsetText(hours: number): string {
   if (hours === 0) return '0';
   return hours % 24 === 0 ? `+${hours / 24}d` : `+${hours}h`;
 }
+
+// The catalogue key of a status the core names ("Served, not checked").
+export function statusKey(status: string | null): string | null {
+  if (!status) return null;
+  return `breed.status.${status.startsWith('Served') ? 'Served' : status}`;
+}
