@@ -63,7 +63,16 @@ bool isService(const BreedingEventFacts& e) { return e.type == "service"; }
 
 Figure figure(const char* id, const char* label, const char* unit, double value, int n, bool higher, double ok,
               double alarm, int minN) {
-  Figure f{id, label, unit, value, n, minN, higher, ok, alarm};
+  Figure f;
+  f.id = id;
+  f.label = label;
+  f.unit = unit;
+  f.value = value;
+  f.n = n;
+  f.minN = minN;
+  f.higherBetter = higher;
+  f.ok = ok;
+  f.alarm = alarm;
   return f;
 }
 

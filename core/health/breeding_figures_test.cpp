@@ -110,7 +110,11 @@ TEST(BreedingFigures, PregnancyLossHeatDetectionAndAges) {
 }
 
 TEST(BreedingFigures, StateByMarksAndSample) {
-  Figure f{"x", "x", "d", 2, 12, 12, false, 2, 4};
+  Figure f;
+  f.n = f.minN = 12;
+  f.higherBetter = false;
+  f.ok = 2;
+  f.alarm = 4;
   const std::pair<double, const char*> lower[] = {{2, "ok"}, {3, "watch"}, {4, "watch"}, {4.1, "alarm"}};
   for (const auto& [value, state] : lower) {
     f.value = value;
@@ -120,7 +124,9 @@ TEST(BreedingFigures, StateByMarksAndSample) {
   EXPECT_EQ(figureState(f), "insufficient_data");
   f.n = 0;
   EXPECT_EQ(figureState(f), "no_data");
-  Figure pr{"pr", "pr", "%", 30, 20, 12, true, 20, 20};
+  Figure pr;
+  pr.n = 20;
+  pr.ok = pr.alarm = 20;
   pr.good = 27;
   pr.great = 35;
   const std::pair<double, const char*> higher[] = {{36, "great"}, {30, "good"}, {21, "ok"}, {19, "alarm"}};

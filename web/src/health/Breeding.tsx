@@ -30,6 +30,14 @@ function askedOf(query: string): Asked {
   return { type, tag: q.get('tag') ?? undefined };
 }
 
+// The farm's event list holds only its newest events; each cow's latest
+// service since calving comes from the core's status.
+function latestServices(herd: HerdBreeding): BreedingEvent[] {
+  return herd.animals
+    .filter((a) => a.last_service)
+    .map((a) => ({ id: `last-${a.animal_id}`, animal_id: a.animal_id, event_type: 'service', date: a.last_service!, outcome: null, notes: null }));
+}
+
 interface Loaded {
   data: HealthData;
   herd: HerdBreeding;
@@ -185,7 +193,7 @@ export function Breeding({ query = '' }: { query?: string }) {
       {dialog && (
         <BreedingDialog
           animals={data.animals}
-          events={data.breeding}
+          events={[...data.breeding, ...latestServices(herd)]}
           initialType={dialog.type}
           initialTag={dialog.tag}
           onClose={() => setDialog(null)}
