@@ -13,6 +13,8 @@ std::string daysAgo(int n) { return kUtc.addDays("2026-06-30", -n); }
 struct HerdBuilder {
   std::vector<AnimalBreeding> herd;
   int ids = 0;
+  // Room for every cow of a test, so a cow taken earlier stays where it is.
+  HerdBuilder() { herd.reserve(32); }
   AnimalBreeding& cow(const std::string& tag, const char* stage = "milking_cow", const char* dob = "2020-01-01") {
     AnimalFacts a;
     a.id = "id-" + tag;
