@@ -94,7 +94,7 @@ test('Breeding: a service, a positive check and a calving move the cow’s statu
   await add.waitFor({ state: 'detached' });
   const calf = (await server.api('GET', '/api/animals')).body.animals.find((a) => a.tag_id === 'C302');
   assert.ok(calf, 'the calf was added');
-  const detail = (await server.api('GET', `/api/animals/${calf.id}`)).body.animal;
+  const detail = (await server.api('GET', `/api/animal/${calf.id}`)).body.animal;
   assert.equal(detail.dam?.tag_id, 'C301');
   assert.equal(detail.dob, today);
   assert.equal(detail.sex, 'female');
