@@ -128,6 +128,7 @@ const std::map<std::string, Expect>& expected() {
       {"GET /api/health/data", {kHealthViewers, 403, noHealth()}},
       {"GET /api/health/timeline", {kHealthViewers, 403, noHealth()}},
       {"GET /api/health/withdrawal", {kHealthViewers, 403, noHealth()}},
+      {"GET /api/health/breeding", {kHealthViewers, 403, noHealth()}},
       {"POST /api/health/products",
        {kHealthManagers, 403, herdRefusal("Only someone who manages Health can add products")}},
       {"POST /api/health/lots",

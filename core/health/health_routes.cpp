@@ -1,6 +1,8 @@
 #include "core/health/health_routes.h"
 
 #include "core/api/api_error.h"
+#include "core/health/breeding_reads.h"
+#include "core/health/breeding_record.h"
 #include "core/health/health_library.h"
 #include "core/health/health_reads.h"
 #include "core/health/health_record.h"
@@ -63,7 +65,8 @@ json recordHealth(Context& c, const HealthRecordIn& in) {
                 {"next_due_date", a["next_due_date"]},
                 {"warnings", a["warnings"].empty() ? json(nullptr) : a["warnings"]}};
   }
-  throw api::apiErrorNoCode(400, "Breeding events are not recorded on this computer yet.");
+  json a = BreedingRecorder(c.repos.sql, c.repos.clock, c.repos.ids).record(c.actor, in.fields);
+  return json{{"ok", true}, {"id", a["id"]}, {"animal_tag", a["animal_tag"]}, {"farm_id", a["farm_id"]}};
 }
 
 // ---- POST /api/vaccination
@@ -83,6 +86,11 @@ std::optional<std::string> parseAnimalFilter(const RequestParts& r) {
   if (!id || id->empty()) return std::nullopt;
   if (!isUuid(*id)) throw api::invalidRequest("Choose an animal.");
   return toLower(*id);
+}
+
+json breeding(Context& c, const std::optional<std::string>& animalId) {
+  BreedingReads reads(c.repos.sql, c.repos.clock);
+  return animalId ? reads.animal(c.actor, *animalId) : reads.herd(c.actor);
 }
 
 json withdrawalWarnings(Context& c, const std::optional<std::string>& animalId) {
@@ -112,6 +120,8 @@ std::vector<api::Route> healthRoutes() {
                  })),
       api::route("GET", "/api/health/withdrawal", RouteKind::Read, seesHealth(),
                  makeHandler<std::optional<std::string>>(parseAnimalFilter, withdrawalWarnings)),
+      api::route("GET", "/api/health/breeding", RouteKind::Read, seesHealth(),
+                 makeHandler<std::optional<std::string>>(parseAnimalFilter, breeding)),
       api::route("POST", "/api/health/products", RouteKind::Write,
                  api::needAccess(Area::Health, Level::Manage, "Only someone who manages Health can add products"),
                  makeHandler<json>(bodyOf, [](Context& c, const json& b) {

@@ -106,6 +106,12 @@ json AnimalService::listBrief(const std::string& farmId) {
                   {farmId});
 }
 
+json AnimalService::listBreedingFacts(const std::string& farmId, const std::optional<std::string>& animalId) {
+  return sql_.all("SELECT id, tag_id, sex, dob, life_stage, parity, status, breed, exit_on FROM animals WHERE farm_id = ?" +
+                      std::string(animalId ? " AND id = ?" : "") + " ORDER BY tag_id, id",
+                  animalId ? db::Params{farmId, *animalId} : db::Params{farmId});
+}
+
 std::optional<std::string> AnimalService::resolveParent(const std::string& farmId, const char* which,
                                                         const std::optional<std::string>& id,
                                                         const std::optional<std::string>& tag) {

@@ -29,6 +29,9 @@ class AnimalService {
   std::optional<std::string> findIdByTag(const std::string& farmId, const std::string& tag);
   // id, tag_id, sex, dob, life_stage, parity, status of every animal, by tag.
   json listBrief(const std::string& farmId);
+  // What breeding reads of every animal (or of one): id, tag_id, sex, dob,
+  // life_stage, parity, status, breed and exit_on, by tag.
+  json listBreedingFacts(const std::string& farmId, const std::optional<std::string>& animalId = std::nullopt);
   // The 50 latest weights, newest first, each with its gain over the next
   // older weight.
   json weights(const std::string& farmId, const std::string& animalId);

@@ -205,3 +205,13 @@ MilkService::RecentYield MilkService::recentYield(const std::string& farmId, con
 }
 
 }  // namespace velmora::milk
+
+namespace velmora::milk {
+
+std::optional<std::string> MilkService::firstRecordDay(const std::string& farmId, const std::string& animalId) {
+  auto row = sql_.one("SELECT MIN(date) AS day FROM milk_records WHERE farm_id = ? AND animal_id = ?", {farmId, animalId});
+  if (!row || !(*row)["day"].is_string()) return std::nullopt;
+  return (*row)["day"].get<std::string>();
+}
+
+}  // namespace velmora::milk

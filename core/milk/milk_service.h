@@ -48,6 +48,9 @@ class MilkService {
   };
   RecentYield recentYield(const std::string& farmId, const std::string& afterDay);
 
+  // The day of an animal's first milk record, or none.
+  std::optional<std::string> firstRecordDay(const std::string& farmId, const std::string& animalId);
+
  private:
   struct Columns {
     bool fat = false, protein = false, scc = false, recordedAt = false;

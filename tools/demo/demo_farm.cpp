@@ -7,6 +7,7 @@
 #include "core/finance/period_actions.h"
 #include "core/herd/animal_service.h"
 #include "core/util/tz.h"
+#include "tools/demo/demo_breeding.h"
 #include "tools/demo/demo_health.h"
 #include "tools/demo/demo_herd.h"
 #include "tools/demo/demo_ledger.h"
@@ -63,8 +64,11 @@ void makeDemoFarm(Core& core, const DemoOptions& options) {
   addHerd(core, owner, planHerd(rnd, options.animals, options.weightsPerAnimal, today));
   makeDemoLedger(*core.database(), core.clock(), core.ids(),
                  LedgerPlan{owner.farmId, today, options.ledgerEntries, options.seed});
-  if (options.healthYears > 0)
+  if (options.healthYears > 0) {
     makeDemoHealth(*core.database(), core.clock(), core.ids(), owner, HealthPlan{today, options.healthYears, options.seed});
+    makeDemoBreeding(*core.database(), core.clock(), core.ids(), owner,
+                     BreedingPlan{today, options.healthYears, options.seed});
+  }
   makeDemoMilk(core, owner, MilkPlan{today, options.milkDays, options.seed});
 }
 

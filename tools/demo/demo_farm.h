@@ -16,7 +16,7 @@ struct DemoOptions {
   int ledgerEntries = 0;
   std::uint64_t seed = 1;
   int milkDays = 0;  // days of milk records back from today
-  int healthYears = 5;  // years of treatments and vaccinations
+  int healthYears = 5;  // years of treatments, vaccinations and breeding events
 };
 
 // The large farm of the benchmarks and of `velmora demo --large`: 3,000

@@ -78,6 +78,27 @@ TEST(DemoFarm, FiveYearsOfTreatmentsAndVaccinations) {
   EXPECT_EQ(n("fin_entries WHERE source_type = 'health_event'"), n("health_events WHERE cost > 0"));
 }
 
+TEST(DemoFarm, YearsOfBreedingThatFollowOneAnother) {
+  TestCore t;
+  makeDemoFarm(t.core(), {200, 1, 0, 3});
+  const std::string today = utcDate(t.clock.nowMillis());
+  auto n = [&](const std::string& sql) { return read(t, "SELECT COUNT(*) AS n FROM " + sql)[0]["n"].get<int>(); };
+  for (const char* type : {"heat", "service", "pregnancy_check", "calving"})
+    EXPECT_GT(n(std::string("breeding_events WHERE event_type = '") + type + "'"), 10) << type;
+  EXPECT_EQ(n("breeding_events WHERE date > '" + today + "' OR date < '" + daysBefore(today, 5 * 365 + 1) + "'"), 0);
+  EXPECT_EQ(n("breeding_events b JOIN animals a ON a.id = b.animal_id WHERE a.sex <> 'female'"), 0);
+  // Every calving comes a gestation (280 or 310 days, give or take five)
+  // after a service of the same cow.
+  EXPECT_EQ(n("breeding_events c WHERE c.event_type = 'calving' AND NOT EXISTS (SELECT 1 FROM breeding_events s "
+              "WHERE s.animal_id = c.animal_id AND s.event_type = 'service' AND julianday(c.date) - julianday(s.date) "
+              "BETWEEN 275 AND 315)"),
+            0);
+  // The herd's picture has every stage and figures with data.
+  const json herd = t.call("GET", "/api/health/breeding").body;
+  for (const char* stage : {"eligible", "bred", "pregnant"}) EXPECT_GT(herd["funnel"][stage].get<int>(), 0) << stage;
+  for (const json& f : herd["figures"]) EXPECT_GT(f["n"].get<int>(), 0) << f["label"];
+}
+
 TEST(DemoFarm, MilkBookThreeMilkingsADay) {
   TestCore t, again;
   makeDemoFarm(t.core(), {60, 1, 0, 3, 20});

@@ -16,6 +16,11 @@ export function HealthIndex() {
             {t('treat.open')}
           </a>
         </Card>
+        <Card title={t('breed.title')}>
+          <a class="button" href={hrefOf('/health/breeding')}>
+            {t('breed.open')}
+          </a>
+        </Card>
         <Card title={t('vacc.title')}>
           <a class="button" href={hrefOf('/health/vaccination')}>
             {t('vacc.open')}

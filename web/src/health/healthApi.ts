@@ -89,7 +89,20 @@ export interface BreedingEvent {
   notes: string | null;
 }
 
+export interface SyncStep {
+  id: string;
+  instance_id: string;
+  step_order: number | null;
+  step_type: string | null;
+  scheduled_date: string | null;
+  completed_date: string | null;
+  notes: string | null;
+}
+
 export interface HealthData {
+  syncTemplates?: { id: string; name: string }[];
+  syncInstances?: { id: string; animal_id: string; template_id: string | null; start_date: string | null; status: string | null }[];
+  syncSteps?: SyncStep[];
   animals: HealthAnimal[];
   breeding: BreedingEvent[];
   health: HealthEvent[];

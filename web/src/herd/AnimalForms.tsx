@@ -41,8 +41,10 @@ function FormButtons({ busy, submit, onCancel }: { busy: boolean; submit: string
   );
 }
 
-export function AddAnimalDialog({ onAdded, onClose }: { onAdded: (tag: string) => void; onClose: () => void }) {
-  const [form, setForm] = useState<AddForm>(EMPTY_ADD_FORM);
+// `initial` fills in what is already known (a calf from its calving: the
+// dam, the birth date, the stage, and its tag and sex when recorded).
+export function AddAnimalDialog({ onAdded, onClose, initial }: { onAdded: (tag: string) => void; onClose: () => void; initial?: Partial<AddForm> }) {
+  const [form, setForm] = useState<AddForm>({ ...EMPTY_ADD_FORM, ...initial });
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const set = (patch: Partial<AddForm>) => setForm((f) => ({ ...f, ...patch }));

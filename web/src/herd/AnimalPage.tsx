@@ -11,6 +11,7 @@ import { labelFor } from './vocab';
 import { WeightCard } from './WeightCard';
 import { DoNotSellCard } from '../health/DoNotSellCard';
 import { HealthTimelineCard } from '../health/HealthTimelineCard';
+import { BreedingCard } from '../health/BreedingCard';
 import './herd.css';
 
 type Load = { state: 'loading' } | { state: 'failed'; message: string } | { state: 'loaded'; animal: AnimalDetail };
@@ -83,7 +84,8 @@ export function AnimalPage({ id, query }: { id: string; query: string }) {
         {a.status === 'active' && managesHerd.value && <ExitCard animal={a} asked={exitAsked(query)} onRecorded={recorded} />}
         <DoNotSellCard animalId={a.id} />
         <WeightCard animalId={a.id} />
-        <HealthTimelineCard tag={a.tag_id} />
+        <BreedingCard animal={a} onRecorded={() => setVersion((v) => v + 1)} />
+        <HealthTimelineCard key={`tl-${version}`} tag={a.tag_id} />
         {seesMoney.value && <MoneyCard animalId={a.id} version={version} />}
       </div>
     </div>

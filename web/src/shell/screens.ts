@@ -14,6 +14,7 @@ import { Backups } from '../backups/Backups';
 import { HealthIndex } from '../health/HealthIndex';
 import { Treatments } from '../health/Treatments';
 import { Vaccination } from '../health/Vaccination';
+import { Breeding } from '../health/Breeding';
 import { Milk } from '../milk/Milk';
 import { MilkSales } from '../milk/sales/MilkSales';
 import { MilkTodayCard } from '../milk/MilkTodayCard';
@@ -54,9 +55,10 @@ registerScreen({ path: '/herd', render: () => createElement(YourHerd, null) });
 registerScreen({ path: '/animals', render: () => createElement(AnimalList, null) });
 registerPattern({ prefix: '/animals/', render: ({ id, route }) => createElement(AnimalPage, { id: id ?? '', query: route.query }) });
 registerScreen({ path: '/backups', render: () => createElement(Backups, null) });
-// Health: treatments, withdrawal and vaccinations.
+// Health: treatments, withdrawal, breeding and vaccinations.
 registerScreen({ path: '/health', render: () => createElement(HealthIndex, null) });
 registerScreen({ path: '/health/treatments', render: ({ route }) => createElement(Treatments, { query: route.query }) });
+registerScreen({ path: '/health/breeding', render: ({ route }) => createElement(Breeding, { query: route.query }) });
 registerScreen({ path: '/health/vaccination', render: () => createElement(Vaccination, null) });
 registerScreen({ path: '/milk', render: () => createElement(Milk, null) });
 registerScreen({ path: '/milk/sales', render: () => createElement(MilkSales, null) });
