@@ -34,6 +34,8 @@ std::optional<double> latestMilkRate(db::Sql& sql, const std::string& farmId, co
   if (!row) return std::nullopt;
   const double credit = (*row)["credit"].is_number() ? (*row)["credit"].get<double>() : 0;
   return fromCents(toCents(credit / (*row)["quantity"].get<double>()));
+}
+
 std::optional<double> milkSalePrice(db::Sql& sql, const std::string& farmId, const std::string& afterDay) {
   const json r = sql.all("SELECT SUM(l.credit) AS amount, SUM(l.quantity) AS litres FROM fin_entries e JOIN fin_lines l "
                          "ON l.entry_id = e.id JOIN fin_accounts a ON a.id = l.account_id WHERE e.farm_id = ? AND "
