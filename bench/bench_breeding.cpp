@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/api/http.h"
 #include "core/app/core.h"
 #include "tools/demo/demo_farm.h"
@@ -56,8 +57,7 @@ struct BreedingFarm {
       animalId = (*a)["animal_id"];
       events = (*sql.one("SELECT COUNT(*) AS n FROM breeding_events"))["n"].get<long long>();
     });
-    if (sqlite3_open_v2((dir / "velmora.db").c_str(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open the bench farm");
+    plain = bench::openPlain(dir);
   }
   ~BreedingFarm() {
     sqlite3_close(plain);
@@ -72,13 +72,6 @@ BreedingFarm& breedingFarm() {
   return farm;
 }
 
-std::size_t readAll(sqlite3_stmt* st) {
-  std::size_t bytes = 0;
-  while (sqlite3_step(st) == SQLITE_ROW)
-    for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-  sqlite3_reset(st);
-  return bytes;
-}
 
 void BM_BreedingHerdRoute(benchmark::State& state) {
   BreedingFarm& f = breedingFarm();
@@ -98,7 +91,7 @@ void BM_BreedingHerdPlainSql(benchmark::State& state) {
     statements.push_back(st);
   }
   for (auto _ : state)
-    for (sqlite3_stmt* st : statements) benchmark::DoNotOptimize(readAll(st));
+    for (sqlite3_stmt* st : statements) benchmark::DoNotOptimize(bench::readAll(st));
   for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
 }
 BENCHMARK(BM_BreedingHerdPlainSql)->Unit(benchmark::kMillisecond);

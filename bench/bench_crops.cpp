@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/api/http.h"
 #include "core/app/core.h"
 #include "core/util/ids.h"
@@ -88,8 +89,7 @@ struct CropFarm {
     if (made.status != 200) throw std::runtime_error("cannot make the bench farm");
     farmId = json::parse(made.body)["farmId"].get<std::string>();
     core->database()->write([&](db::Sql& sql) { fill(sql, farmId); });
-    if (sqlite3_open_v2((dir / "velmora.db").c_str(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open the bench farm");
+    plain = bench::openPlain(dir);
   }
   ~CropFarm() {
     sqlite3_close(plain);
@@ -104,13 +104,6 @@ CropFarm& cropFarm() {
   return farm;
 }
 
-std::size_t readAll(sqlite3_stmt* st) {
-  std::size_t bytes = 0;
-  while (sqlite3_step(st) == SQLITE_ROW)
-    for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-  sqlite3_reset(st);
-  return bytes;
-}
 
 // ?1 is the farm, ?2 and ?3 the period.
 void plainRows(benchmark::State& state, const std::vector<const char*>& sqls) {
@@ -127,7 +120,7 @@ void plainRows(benchmark::State& state, const std::vector<const char*>& sqls) {
     statements.push_back(st);
   }
   for (auto _ : state)
-    for (sqlite3_stmt* st : statements) benchmark::DoNotOptimize(readAll(st));
+    for (sqlite3_stmt* st : statements) benchmark::DoNotOptimize(bench::readAll(st));
   for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
 }
 

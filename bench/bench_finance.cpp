@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_finance_sql.h"
+#include "bench/bench_support.h"
 #include "core/api/http.h"
 #include "core/app/core.h"
 #include "core/farm/farm_service.h"
@@ -44,8 +45,7 @@ struct LedgerFarm {
     // A year's period ending today, as the Statements screen asks for it.
     params.from = std::to_string(std::stoi(params.to.substr(0, 4)) - 1) + params.to.substr(4);
     params.monthFrom = params.to.substr(0, 8) + "01";
-    if (sqlite3_open_v2((dir / "velmora.db").c_str(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open the bench farm");
+    plain = bench::openPlain(dir);
   }
   ~LedgerFarm() {
     sqlite3_close(plain);

@@ -38,14 +38,6 @@ void bind(sqlite3_stmt* st, const PlainQuery& q, const PlainParams& p) {
   }
 }
 
-std::size_t readAll(sqlite3_stmt* st) {
-  std::size_t bytes = 0;
-  while (sqlite3_step(st) == SQLITE_ROW)
-    for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-  sqlite3_reset(st);
-  return bytes;
-}
-
 std::vector<PlainQuery> summarySql() {
   return {
       {"SELECT a.account_type, SUM(l.debit_p - l.credit_p) FROM fin_accounts a CROSS JOIN fin_lines l "

@@ -24,8 +24,6 @@ struct PlainQuery {
 };
 
 void bind(sqlite3_stmt* st, const PlainQuery& q, const PlainParams& p);
-// Steps through every row and touches every column, as an answer would.
-std::size_t readAll(sqlite3_stmt* st);
 
 std::vector<PlainQuery> summarySql();
 std::vector<PlainQuery> cashBookSql();

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/api/http.h"
 #include "core/app/core.h"
 #include "tools/demo/demo_farm.h"
@@ -75,8 +76,7 @@ struct HealthFarm {
       farmId = (*a)["farm_id"];
       tag = (*a)["tag_id"];
     });
-    if (sqlite3_open_v2((dir / "velmora.db").c_str(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open the bench farm");
+    plain = bench::openPlain(dir);
   }
   ~HealthFarm() {
     sqlite3_close(plain);
@@ -91,13 +91,6 @@ HealthFarm& healthFarm() {
   return farm;
 }
 
-std::size_t readAll(sqlite3_stmt* st) {
-  std::size_t bytes = 0;
-  while (sqlite3_step(st) == SQLITE_ROW)
-    for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-  sqlite3_reset(st);
-  return bytes;
-}
 
 void plainRows(benchmark::State& state, const std::vector<const char*>& sqls, const std::string& second) {
   HealthFarm& f = healthFarm();
@@ -110,7 +103,7 @@ void plainRows(benchmark::State& state, const std::vector<const char*>& sqls, co
     statements.push_back(st);
   }
   for (auto _ : state)
-    for (sqlite3_stmt* st : statements) benchmark::DoNotOptimize(readAll(st));
+    for (sqlite3_stmt* st : statements) benchmark::DoNotOptimize(bench::readAll(st));
   for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench/bench_support.h"
 #include "core/api/http.h"
 #include "core/app/core.h"
 #include "tools/demo/demo_farm.h"
@@ -44,8 +45,7 @@ struct BigFarm {
       animalId = (*calf)["id"];
       farmId = (*calf)["farm_id"];
     });
-    if (sqlite3_open_v2((dir / "velmora.db").c_str(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open the bench farm");
+    plain = bench::openPlain(dir);
   }
   ~BigFarm() {
     sqlite3_close(plain);
@@ -61,13 +61,6 @@ BigFarm& bigFarm() {
 }
 
 // Steps through every row and touches every column, as an answer would.
-std::size_t readAll(sqlite3_stmt* st) {
-  std::size_t bytes = 0;
-  while (sqlite3_step(st) == SQLITE_ROW)
-    for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-  sqlite3_reset(st);
-  return bytes;
-}
 
 void BM_AnimalsRoute(benchmark::State& state) {
   BigFarm& f = bigFarm();
@@ -81,7 +74,7 @@ void BM_AnimalsPlainSql(benchmark::State& state) {
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(f.plain, kListSql, -1, &st, nullptr);
   sqlite3_bind_text(st, 1, f.farmId.c_str(), -1, SQLITE_TRANSIENT);
-  for (auto _ : state) benchmark::DoNotOptimize(readAll(st));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::readAll(st));
   sqlite3_finalize(st);
 }
 BENCHMARK(BM_AnimalsPlainSql)->Unit(benchmark::kMillisecond);
@@ -99,7 +92,7 @@ void BM_AnimalPlainSql(benchmark::State& state) {
   sqlite3_prepare_v2(f.plain, kOneSql, -1, &st, nullptr);
   sqlite3_bind_text(st, 1, f.animalId.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st, 2, f.farmId.c_str(), -1, SQLITE_TRANSIENT);
-  for (auto _ : state) benchmark::DoNotOptimize(readAll(st));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::readAll(st));
   sqlite3_finalize(st);
 }
 BENCHMARK(BM_AnimalPlainSql)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench/bench_support.h"
 #include "core/api/http.h"
 #include "core/app/core.h"
 #include "core/util/tz.h"
@@ -46,8 +47,7 @@ struct MilkFarm {
       for (const json& a : sql.all("SELECT id FROM animals ORDER BY tag_id LIMIT 1000")) cows.push_back(a["id"]);
       records = (*sql.one("SELECT COUNT(*) AS n FROM milk_records"))["n"];
     });
-    if (sqlite3_open_v2((dir / "velmora.db").c_str(), &plain, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open the bench farm");
+    plain = bench::openPlain(dir, SQLITE_OPEN_READWRITE);
     sqlite3_busy_timeout(plain, 5000);
   }
   ~MilkFarm() {
@@ -63,13 +63,6 @@ MilkFarm& milkFarm() {
   return farm;
 }
 
-std::size_t readAll(sqlite3_stmt* st) {
-  std::size_t bytes = 0;
-  while (sqlite3_step(st) == SQLITE_ROW)
-    for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-  sqlite3_reset(st);
-  return bytes;
-}
 
 // Each iteration writes a day of its own, before the milk book begins, so
 // every row is a new record.
@@ -141,7 +134,7 @@ void BM_MilkBalancePlainSql(benchmark::State& state) {
                      -1, &st, nullptr);
   sqlite3_bind_text(st, 1, f.farmId.c_str(), -1, SQLITE_STATIC);
   sqlite3_bind_text(st, 2, day.c_str(), -1, SQLITE_TRANSIENT);
-  for (auto _ : state) benchmark::DoNotOptimize(readAll(st));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::readAll(st));
   sqlite3_finalize(st);
 }
 BENCHMARK(BM_MilkBalancePlainSql)->Unit(benchmark::kMicrosecond);
@@ -165,7 +158,7 @@ void BM_MilkMonthPlainSql(benchmark::State& state) {
   sqlite3_bind_text(st, 1, f.farmId.c_str(), -1, SQLITE_STATIC);
   sqlite3_bind_text(st, 2, since.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st, 3, f.today.c_str(), -1, SQLITE_TRANSIENT);
-  for (auto _ : state) benchmark::DoNotOptimize(readAll(st));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::readAll(st));
   sqlite3_finalize(st);
 }
 BENCHMARK(BM_MilkMonthPlainSql)->Unit(benchmark::kMillisecond);

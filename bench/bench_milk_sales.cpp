@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench/bench_support.h"
 #include "core/api/actor.h"
 #include "core/api/http.h"
 #include "core/app/core.h"
@@ -79,8 +80,7 @@ struct SalesFarm {
           }
         }
       });
-    if (sqlite3_open_v2((dir / "velmora.db").c_str(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open the bench farm");
+    plain = bench::openPlain(dir);
   }
   ~SalesFarm() {
     sqlite3_close(plain);
@@ -95,13 +95,6 @@ SalesFarm& salesFarm() {
   return farm;
 }
 
-std::size_t readAll(sqlite3_stmt* st) {
-  std::size_t bytes = 0;
-  while (sqlite3_step(st) == SQLITE_ROW)
-    for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-  sqlite3_reset(st);
-  return bytes;
-}
 
 void BM_MilkSalesFiveYearsRoute(benchmark::State& state) {
   SalesFarm& f = salesFarm();
@@ -146,7 +139,7 @@ void BM_MilkSalesFiveYearsPlainSql(benchmark::State& state) {
     sts.push_back(st);
   }
   for (auto _ : state)
-    for (sqlite3_stmt* st : sts) benchmark::DoNotOptimize(readAll(st));
+    for (sqlite3_stmt* st : sts) benchmark::DoNotOptimize(bench::readAll(st));
   for (sqlite3_stmt* st : sts) sqlite3_finalize(st);
 }
 BENCHMARK(BM_MilkSalesFiveYearsPlainSql)->Unit(benchmark::kMillisecond);
