@@ -8,8 +8,9 @@
 namespace velmora::finance {
 
 // The quantities on milk-sales (4000) lines of entries dated `day`, in
-// thousandths of a litre: credit lines add, debit lines (returns,
-// reversals) subtract. Lines without a quantity are money only.
+// thousandths of a litre: credit lines add, debit lines (returns) subtract.
+// An entry that has been reversed counts on no day, and neither does its
+// reversal. Lines without a quantity are money only.
 long long milkSoldThousandths(db::Sql& sql, const std::string& farmId, const std::string& day);
 
 // The rate of the latest milk sale: credit ÷ quantity of the newest line
