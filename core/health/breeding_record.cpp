@@ -49,13 +49,12 @@ std::optional<std::string> breedingOutcome(const std::string& eventType, const s
 }
 
 json BreedingRecorder::record(const api::Actor& actor, const json& raw) {
-  requireHealthRecord(actor, "You cannot record breeding events. Ask the farm owner.");
-  const json input = raw.is_object() ? raw : json::object();
-  checkRecordFields(input);
-  const RecordHeader header = readRecordHeader(input, clock_);
+  const OpenedRecord opened = openRecord(sql_, clock_, actor, raw, "You cannot record breeding events. Ask the farm owner.");
+  const json& input = opened.input;
+  const RecordHeader& header = opened.header;
+  const RecordAnimal& animal = opened.animal;
   const std::string& farmId = actor.farmId;
   const FarmTime time(farmZone(sql_, farmId));
-  const RecordAnimal animal = findRecordAnimal(sql_, farmId, header);
 
   const std::string eventType = eventTypeOf(input);
   const auto sentOutcome = limitedText(input, "outcome", 100);

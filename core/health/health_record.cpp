@@ -119,4 +119,15 @@ void refuseVanished() {
                             "Check it and try again.");
 }
 
+OpenedRecord openRecord(db::Sql& sql, const Clock& clock, const api::Actor& actor, const json& raw,
+                        const std::string& refusal) {
+  requireHealthRecord(actor, refusal);
+  OpenedRecord r;
+  r.input = raw.is_object() ? raw : json::object();
+  checkRecordFields(r.input);
+  r.header = readRecordHeader(r.input, clock);
+  r.animal = findRecordAnimal(sql, actor.farmId, r.header);
+  return r;
+}
+
 }  // namespace velmora::health

@@ -37,6 +37,16 @@ RecordHeader readRecordHeader(const json& body, const Clock& clock);
 // By id (the stored tag), else by tag regardless of case (the typed tag).
 RecordAnimal findRecordAnimal(db::Sql& sql, const std::string& farmId, const RecordHeader& header);
 
+// The start every record shares, in this order: the right to record
+// (refused with `refusal`), the body's field checks, its header, its animal.
+struct OpenedRecord {
+  json input;  // the body, or an empty object when it is not one
+  RecordHeader header;
+  RecordAnimal animal;
+};
+OpenedRecord openRecord(db::Sql& sql, const Clock& clock, const api::Actor& actor, const json& raw,
+                        const std::string& refusal);
+
 // A body field as text for the record: trimmed text, a number or a boolean
 // as text; none when absent, null or empty.
 std::optional<std::string> fieldText(const json& body, const char* key);

@@ -62,13 +62,12 @@ std::vector<std::string> missingTreatmentFields(const json& input, bool costGive
 }
 
 json TreatmentRecorder::record(const api::Actor& actor, const json& raw) {
-  requireHealthRecord(actor, "You cannot record health events. Ask the farm owner.");
-  const json input = raw.is_object() ? raw : json::object();
-  checkRecordFields(input);
-  const RecordHeader header = readRecordHeader(input, clock_);
+  const OpenedRecord opened = openRecord(sql_, clock_, actor, raw, "You cannot record health events. Ask the farm owner.");
+  const json& input = opened.input;
+  const RecordHeader& header = opened.header;
+  const RecordAnimal& animal = opened.animal;
   const std::string& farmId = actor.farmId;
   const FarmTime time(farmZone(sql_, farmId));
-  const RecordAnimal animal = findRecordAnimal(sql_, farmId, header);
 
   std::string eventType = "treatment";
   if (input.contains("event_type") && !input["event_type"].is_null()) {

@@ -120,13 +120,12 @@ void refuseDose(const DoseOutcome& o, const std::optional<std::string>& animalId
 }
 
 json Vaccinations::recordDose(const api::Actor& actor, const json& raw, const std::string& unknownTemplateCode) {
-  requireHealthRecord(actor, "You cannot record health events. Ask the farm owner.");
-  const json input = raw.is_object() ? raw : json::object();
-  checkRecordFields(input);
-  const RecordHeader header = readRecordHeader(input, clock_);
+  const OpenedRecord opened = openRecord(sql_, clock_, actor, raw, "You cannot record health events. Ask the farm owner.");
+  const json& input = opened.input;
+  const RecordHeader& header = opened.header;
+  const RecordAnimal& animal = opened.animal;
   farmId_ = actor.farmId;
   time_.emplace(farmZone(sql_, farmId_));
-  const RecordAnimal animal = findRecordAnimal(sql_, farmId_, header);
 
   DoseFields dose;
   dose.id = header.id;
