@@ -21,7 +21,7 @@ import { MilkTodayCard } from '../milk/MilkTodayCard';
 import { FeedsPrices } from '../ration/FeedsPrices';
 import { RationEditor } from '../ration/RationEditor';
 import { Rations } from '../ration/Rations';
-import { homeCards } from './Home';
+import { addHomeFigure } from './Home';
 import { Accounts } from '../crops/Accounts';
 import { Budget } from '../crops/Budget';
 import { CropPage } from '../crops/CropPage';
@@ -62,7 +62,7 @@ registerScreen({ path: '/health/breeding', render: ({ route }) => createElement(
 registerScreen({ path: '/health/vaccination', render: () => createElement(Vaccination, null) });
 registerScreen({ path: '/milk', render: () => createElement(Milk, null) });
 registerScreen({ path: '/milk/sales', render: () => createElement(MilkSales, null) });
-homeCards.push(MilkTodayCard);
+addHomeFigure(10, MilkTodayCard);
 // Rations and the feed list with its prices; a ration's own page (or a new one).
 registerScreen({ path: '/ration', render: () => createElement(Rations, null) });
 registerScreen({ path: '/ration/feeds', render: () => createElement(FeedsPrices, null) });
