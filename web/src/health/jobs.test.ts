@@ -1,0 +1,144 @@
+import { describe, expect, it } from 'vitest';
+import {
+  bucketOf, doneDialog, helpOf, isJob, jobRows, plainTitle, stripSymbol, taskDate, vaccineOf, weekCounts, weekCountText, whenText,
+} from './jobs';
+import type { Task } from './tasksApi';
+
+function task(over: Partial<Task>): Task {
+  return {
+    id: over.id ?? `${over.ruleId ?? 'X'}:${over.animalId ?? ''}:${over.dueDate ?? ''}`,
+    domain: 'breeding',
+    ruleId: 'PD1_DUE',
+    animalId: 'a1',
+    title: '📅 C001: Pregnancy check #1 (PD1) due',
+    reason: 'AI on 2026-11-10 · 32d ago',
+    dueDate: '2026-12-14',
+    severity: 'due',
+    cadence: 'weekly',
+    actionRoute: '/health/breeding',
+    ...over,
+  };
+}
+
+const TODAY = '2026-12-14';
+const TAGS = { a1: 'C001', a2: 'C002', a3: 'C003' };
+
+describe('plain words of a job', () => {
+  it.each([
+    ['⛔ C001: Do not sell milk', 'C001: Do not sell milk'],
+    ['📊 Mastitis review', 'Mastitis review'],
+    ['Sync: GnRH step overdue', 'Sync: GnRH step overdue'],
+    ['🐄  C9: Calving due in 2d', 'C9: Calving due in 2d'],
+  ])('strips the leading symbol of %s', (title, plain) => expect(stripSymbol(title)).toBe(plain));
+
+  it.each([
+    ['💉 C001: FMD dose 2 due', 'FMD'],
+    ['💉 C001: HS vaccine overdue', 'HS vaccine'],
+    ['💉 C001: Brucella scheduled', 'Brucella'],
+    ['💉 C001: LSD', 'LSD'],
+  ])('finds the vaccine of %s', (title, name) => expect(vaccineOf(title)).toBe(name));
+
+  it.each([
+    ['HEAT_WATCH', '🐄 C001: Inseminate?', 'In heat — inseminate', 'Call the AI technician. Buffalo: about 24 hours after heat starts.'],
+    ['PD2_DUE', '📅 C001: Pregnancy check #2 (PD2) due', 'Second pregnancy check', 'Ask the vet to confirm she is still pregnant.'],
+    ['VACCINATION_DOSE_DUE', '💉 C001: FMD dose 2 due', 'FMD vaccine', 'Vaccinate healthy animals only. Keep the vaccine cold.'],
+    ['VACCINE_LOW_STOCK', '💉 HS lot L7 low (3 left)', 'Vaccine running out', 'HS lot L7 low (3 left)'],
+    ['SOMETHING_NEW', '🩹 C001: Udder swollen', 'Udder swollen', 'the reason'],
+  ])('%s reads as its plain title and help', (ruleId, title, plain, help) => {
+    const t = task({ ruleId, title, reason: 'the reason' });
+    expect(plainTitle(t)).toBe(plain);
+    expect(helpOf(t)).toBe(help);
+  });
+});
+
+describe('which tasks are jobs', () => {
+  it.each([
+    [{ severity: 'stop' }, false],
+    [{ severity: 'info' }, false],
+    [{ ruleId: 'MASTITIS_REVIEW', severity: 'overdue' }, false],
+    [{ ruleId: 'HOOF_TRIM_LIST', title: '📊 Hoof trim list', severity: 'due' }, false],
+    [{ severity: 'upcoming' }, true],
+    [{ severity: 'overdue' }, true],
+  ] as [Partial<Task>, boolean][])('%o is a job: %s', (over, yes) => expect(isJob(task(over))).toBe(yes));
+});
+
+describe('when a job falls', () => {
+  it('reads the due date, else the farm-local date of the moment', () => {
+    expect(taskDate(task({ dueDate: '2026-12-20T00:00:00Z' }), 'Asia/Karachi')).toBe('2026-12-20');
+    // 20:00 UTC on the 13th is already the 14th in Karachi.
+    expect(taskDate(task({ dueDate: null, dueAt: '2026-12-13T20:00:00.000Z' }), 'Asia/Karachi')).toBe('2026-12-14');
+    expect(taskDate(task({ dueDate: null, dueAt: null }), 'UTC')).toBeNull();
+  });
+
+  it.each([
+    ['overdue', 3, 'late'],
+    ['due', -1, 'late'],
+    ['upcoming', null, 'today'],
+    ['upcoming', 0, 'today'],
+    ['due', 10, 'today'], // a due job ten days ahead is still today's
+    ['upcoming', 7, 'week'],
+    ['upcoming', 8, 'later'],
+  ] as [string, number | null, string][])('%s in %s days is %s', (severity, days, bucket) => expect(bucketOf(severity, days)).toBe(bucket));
+
+  it.each([
+    [{ bucket: 'late', days: -1, date: '2026-12-13' }, '1 day late'],
+    [{ bucket: 'late', days: -3, date: '2026-12-11' }, '3 days late'],
+    [{ bucket: 'late', days: 5, date: '2026-12-19' }, 'Late'],
+    [{ bucket: 'today', days: 10, date: '2026-12-24' }, 'Today'],
+    [{ bucket: 'week', days: 1, date: '2026-12-15' }, 'Tomorrow · Tue 15 Dec'],
+    [{ bucket: 'later', days: 12, date: '2026-12-26' }, 'In 12 days · Sat 26 Dec'],
+  ] as const)('%o reads %s', (row, text) => expect(whenText(row)).toBe(text));
+});
+
+describe('job rows', () => {
+  const tasks = [
+    task({ animalId: 'a1', ruleId: 'CALVING_WATCH', domain: 'calving', title: '🐄 C001: Calving due in 5d', dueDate: '2026-12-19', severity: 'upcoming' }),
+    task({ animalId: 'a1', dueDate: null, severity: 'due' }),
+    task({ animalId: 'a2', dueDate: null, severity: 'due' }),
+    task({ animalId: 'a3', ruleId: 'VACCINE_STOCK_EXPIRY', animalId: null, domain: 'inventory', title: '💉 Lot L1 (FMD) expiring in 5d', dueDate: '2026-12-19', severity: 'overdue' }),
+    task({ animalId: 'a3', ruleId: 'DRY_OFF_DUE', domain: 'treatment', title: '🐄 C003: Dry-off due', dueDate: '2026-12-30', severity: 'upcoming' }),
+    task({ ruleId: 'MASTITIS_REVIEW', title: '📊 Mastitis review', severity: 'overdue' }),
+    task({ ruleId: 'WITHDRAWAL_MILK', title: '⛔ C001: milk', severity: 'stop' }),
+  ];
+  const rows = jobRows(tasks, TAGS, TODAY, 'UTC');
+
+  it('groups one rule, title, date and bucket with its animals, in bucket order', () => {
+    expect(rows.map((r) => [r.bucket, r.title, r.animals.map((a) => a.tag)])).toEqual([
+      ['late', 'Vaccine expiring soon', []],
+      ['today', 'Pregnancy check', ['C001', 'C002']],
+      ['week', 'Calving soon', ['C001']],
+      ['later', 'Stop milking (dry off)', ['C003']],
+    ]);
+  });
+
+  it('counts this week per area and words the count', () => {
+    expect(weekCounts(rows)).toEqual({ breeding: 2, vaccination: 0, treatments: 1 });
+    expect(weekCountText(0)).toBe('Nothing due this week');
+    expect(weekCountText(2)).toBe('2 to do this week');
+  });
+
+  it('orders by days, then plain title, within a bucket', () => {
+    const r = jobRows(
+      [
+        task({ animalId: 'a1', ruleId: 'CLOSE_UP_MOVE', domain: 'calving', title: '🐄 C001: Close-up move', dueDate: '2026-12-17', severity: 'upcoming' }),
+        task({ animalId: 'a2', ruleId: 'CALVING_WATCH', domain: 'calving', title: '🐄 C002: Calving due in 4d', dueDate: '2026-12-18', severity: 'upcoming' }),
+        task({ animalId: 'a3', ruleId: 'CALVING_WATCH', domain: 'calving', title: '🐄 C003: Calving due in 3d', dueDate: '2026-12-17', severity: 'upcoming' }),
+      ],
+      TAGS,
+      TODAY,
+      'UTC',
+    );
+    expect(r.map((x) => `${x.days} ${x.title}`)).toEqual(['3 Calving soon', '3 Move to calving pen', '4 Calving soon']);
+  });
+});
+
+describe('the record a Done opens', () => {
+  it.each([
+    [{ ruleId: 'PD1_DUE' }, { area: 'breeding', type: 'pregnancy_check' }],
+    [{ ruleId: 'HEAT_WATCH' }, { area: 'breeding', type: 'service' }],
+    [{ ruleId: 'SYNC_STEP_DUE' }, { area: 'breeding', type: 'service' }],
+    [{ ruleId: 'VACCINATION_DOSE_DUE', meta: { dose_number: 2 } }, { area: 'vaccination', dose: 2 }],
+    [{ ruleId: 'VACCINATION_DUE', meta: {} }, { area: 'vaccination', dose: 1 }],
+    [{ ruleId: 'CALVING_WATCH' }, { area: 'treatment' }],
+  ] as [Partial<Task>, unknown][])('%o opens %o', (over, dialog) => expect(doneDialog(task(over))).toEqual(dialog));
+});

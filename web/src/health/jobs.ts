@@ -1,0 +1,193 @@
+import { farmToday } from '../ui/farmToday';
+import { daysBetween, shortDate } from './rules';
+import type { Task } from './tasksApi';
+
+// The job list: the month's tasks a person acts on, in plain words, one row
+// per job and date with all the animals it concerns.
+
+export type Bucket = 'late' | 'today' | 'week' | 'later';
+export type Kind = 'heat' | 'breeding' | 'pregcheck' | 'check' | 'calving' | 'vaccine' | 'stock' | 'medicine' | 'hoof';
+
+export const KIND_ICONS: Record<Kind, string> = {
+  heat: '🔥',
+  breeding: '🐄',
+  pregcheck: '🤰',
+  check: '🩺',
+  calving: '🐮',
+  vaccine: '💉',
+  stock: '📦',
+  medicine: '💊',
+  hoof: '🦶',
+};
+
+// The symbol a title begins with ("⛔", "🐄", "📊" …) and the blank after it.
+export function stripSymbol(title: string): string {
+  return title.replace(/^[^\p{L}\p{N}]+/u, '').trimStart();
+}
+
+// "{tag}: …" titles lose the text up to the first ": ".
+function afterColon(text: string): string {
+  const at = text.indexOf(': ');
+  return at < 0 ? text : text.slice(at + 2);
+}
+
+// The vaccine a vaccination job names: "💉 C001: FMD dose 2 due" → "FMD".
+export function vaccineOf(title: string): string {
+  return afterColon(title).replace(/ (overdue|scheduled|dose \d+ due)$/, '');
+}
+
+type Plain = { kind: Kind; title: string | ((t: Task) => string); help: string | ((t: Task) => string) };
+const sameAsTitle = (t: Task) => stripSymbol(t.title);
+const vaccine: Plain = { kind: 'vaccine', title: (t) => `${vaccineOf(t.title)} vaccine`, help: 'Vaccinate healthy animals only. Keep the vaccine cold.' };
+
+const PLAIN: Record<string, Plain> = {
+  HEAT_WATCH: { kind: 'heat', title: 'In heat — inseminate', help: 'Call the AI technician. Buffalo: about 24 hours after heat starts.' },
+  OPEN_PAST_VWP_NOT_BRED: {
+    kind: 'breeding',
+    title: 'Not bred yet',
+    help: 'She calved long ago and is not inseminated. Watch for heat morning and evening. No heat? Show her to the vet.',
+  },
+  RESYNC_DUE: { kind: 'breeding', title: 'Not pregnant — breed again', help: 'The last pregnancy check found no calf. Watch for heat and inseminate again.' },
+  PD1_DUE: { kind: 'pregcheck', title: 'Pregnancy check', help: 'Ask the vet to check if she is pregnant.' },
+  PD2_DUE: { kind: 'pregcheck', title: 'Second pregnancy check', help: 'Ask the vet to confirm she is still pregnant.' },
+  SYNC_STEP_DUE: { kind: 'breeding', title: 'Breeding injection due', help: 'Give the next step of the breeding plan from your vet.' },
+  POSTPARTUM_EXAM_30DIM: { kind: 'check', title: 'Check-up after calving', help: 'About 30 days after calving. Ask the vet to check her.' },
+  FRESH_SCREEN: { kind: 'check', title: 'Check new mother', help: 'Is she eating, giving milk and free of fever? If not, call the vet.' },
+  KETOSIS_TEST: { kind: 'check', title: 'Ketosis test after calving', help: 'Test her milk or blood. Ask the vet if she is weak or off feed.' },
+  CALVING_WATCH: {
+    kind: 'calving',
+    title: 'Calving soon',
+    help: 'Keep her close and watch. Call the vet if the calf does not come after the water bag breaks.',
+  },
+  DRY_OFF_DUE: { kind: 'calving', title: 'Stop milking (dry off)', help: 'She needs about 60 days of rest before calving.' },
+  CLOSE_UP_MOVE: { kind: 'calving', title: 'Move to calving pen', help: 'She will calve in about 3 weeks. Keep her clean and close.' },
+  VACCINATION_DUE: vaccine,
+  VACCINATION_DOSE_DUE: vaccine,
+  VACCINE_STOCK_EXPIRY: { kind: 'stock', title: 'Vaccine expiring soon', help: sameAsTitle },
+  VACCINE_LOW_STOCK: { kind: 'stock', title: 'Vaccine running out', help: sameAsTitle },
+  TREATMENT_DOSE_DUE: { kind: 'medicine', title: 'Give next medicine dose', help: 'Finish the full course, even if she looks better.' },
+  LAME_FOLLOWUP: { kind: 'hoof', title: 'Check her feet — lame', help: 'Look at the hooves. Call the vet if she cannot walk well.' },
+  HOOF_TRIM_LIST: { kind: 'hoof', title: 'Trim hooves', help: 'Hooves should be trimmed about every 6 months.' },
+};
+const OTHER: Plain = { kind: 'check', title: (t) => afterColon(stripSymbol(t.title)), help: (t) => t.reason };
+
+const plainOf = (t: Task) => PLAIN[t.ruleId] ?? OTHER;
+const read = (v: string | ((t: Task) => string), t: Task) => (typeof v === 'string' ? v : v(t));
+export const kindOf = (t: Task): Kind => plainOf(t).kind;
+export const plainTitle = (t: Task): string => read(plainOf(t).title, t);
+export const helpOf = (t: Task): string => read(plainOf(t).help, t);
+
+// Stop warnings have their own card and notes are not jobs; reviews are
+// figures, shown on the screens' review pages.
+export function isJob(t: Task): boolean {
+  if (t.severity === 'stop' || t.severity === 'info') return false;
+  return !t.title.startsWith('📊') && !t.ruleId.endsWith('_REVIEW');
+}
+
+// The farm-local date a task falls on; none when it has neither date.
+export function taskDate(t: Task, zone: string): string | null {
+  if (t.dueDate) return t.dueDate.slice(0, 10);
+  if (t.dueAt) {
+    const at = new Date(t.dueAt);
+    if (!Number.isNaN(at.getTime())) return farmToday(zone, at);
+  }
+  return null;
+}
+
+export function bucketOf(severity: string, days: number | null): Bucket {
+  if (severity === 'overdue' || (days !== null && days < 0)) return 'late';
+  if (days === null || days === 0 || severity === 'due') return 'today';
+  return days <= 7 ? 'week' : 'later';
+}
+
+export interface JobAnimal {
+  id: string;
+  tag: string;
+}
+
+export interface JobRow {
+  key: string;
+  ruleId: string;
+  domain: string;
+  kind: Kind;
+  title: string;
+  help: string;
+  date: string | null;
+  days: number | null;
+  bucket: Bucket;
+  animals: JobAnimal[];
+  tasks: Task[];
+}
+
+const BUCKET_ORDER: Record<Bucket, number> = { late: 0, today: 1, week: 2, later: 3 };
+
+// Tasks of one rule, plain title, date and bucket are one row with their
+// animals; rows go late, today, this week, later, then soonest, then by title.
+export function jobRows(tasks: Task[], tags: Record<string, string>, today: string, zone: string): JobRow[] {
+  const rows = new Map<string, JobRow>();
+  for (const t of tasks.filter(isJob)) {
+    const date = taskDate(t, zone);
+    const days = date === null ? null : daysBetween(today, date);
+    const bucket = bucketOf(t.severity, days);
+    const title = plainTitle(t);
+    const key = [t.ruleId, title, date ?? '', bucket].join('|');
+    let row = rows.get(key);
+    if (!row) {
+      row = { key, ruleId: t.ruleId, domain: t.domain, kind: kindOf(t), title, help: helpOf(t), date, days, bucket, animals: [], tasks: [] };
+      rows.set(key, row);
+    }
+    row.tasks.push(t);
+    if (t.animalId && !row.animals.some((a) => a.id === t.animalId)) row.animals.push({ id: t.animalId, tag: tags[t.animalId] ?? t.animalId });
+  }
+  return [...rows.values()].sort(
+    (a, b) =>
+      BUCKET_ORDER[a.bucket] - BUCKET_ORDER[b.bucket] ||
+      (a.days ?? 0) - (b.days ?? 0) ||
+      a.title.localeCompare(b.title),
+  );
+}
+
+// "2 days late" / "Late"; "Today"; "Tomorrow · Tue 16 Dec" / "In 4 days · Fri 19 Dec".
+export function whenText(row: Pick<JobRow, 'bucket' | 'days' | 'date'>): string {
+  const { bucket, days, date } = row;
+  if (bucket === 'late') return days !== null && days < 0 ? `${-days} ${days === -1 ? 'day' : 'days'} late` : 'Late';
+  if (bucket === 'today' || days === null || days <= 0) return 'Today';
+  return `${days === 1 ? 'Tomorrow' : `In ${days} days`}${date ? ` · ${shortDate(date)}` : ''}`;
+}
+
+export const isStockJob = (row: JobRow) => row.kind === 'stock';
+
+// The rows of this week (everything but "Later this month").
+export const thisWeek = (rows: JobRow[]) => rows.filter((r) => r.bucket !== 'later');
+
+// Which health area a row counts for under "Records and reports".
+export type Area = 'breeding' | 'vaccination' | 'treatments';
+export function areaOf(domain: string): Area {
+  if (domain === 'breeding' || domain === 'calving') return 'breeding';
+  return domain === 'vaccination' ? 'vaccination' : 'treatments';
+}
+
+export function weekCounts(rows: JobRow[]): Record<Area, number> {
+  const counts: Record<Area, number> = { breeding: 0, vaccination: 0, treatments: 0 };
+  for (const r of thisWeek(rows)) counts[areaOf(r.domain)] += 1;
+  return counts;
+}
+
+export const weekCountText = (n: number) => (n === 0 ? 'Nothing due this week' : `${n} to do this week`);
+
+// The record a "Done" opens: the job's own area, with what it can fill in.
+export type DoneDialog =
+  | { area: 'breeding'; type: 'pregnancy_check' | 'service' }
+  | { area: 'vaccination'; dose: number }
+  | { area: 'treatment' };
+
+const BREEDING_JOBS = ['HEAT_WATCH', 'PD1_DUE', 'PD2_DUE', 'RESYNC_DUE', 'OPEN_PAST_VWP_NOT_BRED', 'SYNC_STEP_DUE'];
+
+export function doneDialog(t: Task): DoneDialog {
+  if (BREEDING_JOBS.includes(t.ruleId)) return { area: 'breeding', type: t.ruleId.startsWith('PD') ? 'pregnancy_check' : 'service' };
+  if (t.ruleId === 'VACCINATION_DUE' || t.ruleId === 'VACCINATION_DOSE_DUE') {
+    const n = Number(t.meta?.dose_number);
+    return { area: 'vaccination', dose: Number.isInteger(n) && n >= 1 ? n : 1 };
+  }
+  return { area: 'treatment' };
+}
