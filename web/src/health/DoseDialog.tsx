@@ -26,9 +26,9 @@ interface DoseForm {
 }
 
 // "Add Vaccination event": one animal's dose, or a whole group at once.
-export function DoseDialog(props: { data: HealthData; dose?: number; onClose: () => void; onSaved: () => void }) {
+export function DoseDialog(props: { data: HealthData; dose?: number; initialTag?: string; onClose: () => void; onSaved: () => void }) {
   const [f, setF] = useState<DoseForm>({
-    scope: 'individual', animal_tag: '', target_group: '', template_id: '', product: '', dose_number: String(props.dose ?? 1),
+    scope: 'individual', animal_tag: props.initialTag ?? '', target_group: '', template_id: '', product: '', dose_number: String(props.dose ?? 1),
     date_given: today(), lot_number: '', expiry_date: '', route: '', administered_by_name: '', cold_chain: '', notes: '',
   });
   const [error, setError] = useState<string | null>(null);

@@ -95,7 +95,7 @@ describe('job rows', () => {
     task({ animalId: 'a1', ruleId: 'CALVING_WATCH', domain: 'calving', title: '🐄 C001: Calving due in 5d', dueDate: '2026-12-19', severity: 'upcoming' }),
     task({ animalId: 'a1', dueDate: null, severity: 'due' }),
     task({ animalId: 'a2', dueDate: null, severity: 'due' }),
-    task({ animalId: 'a3', ruleId: 'VACCINE_STOCK_EXPIRY', animalId: null, domain: 'inventory', title: '💉 Lot L1 (FMD) expiring in 5d', dueDate: '2026-12-19', severity: 'overdue' }),
+    task({ ruleId: 'VACCINE_STOCK_EXPIRY', animalId: null, domain: 'inventory', title: '💉 Lot L1 (FMD) expiring in 5d', dueDate: '2026-12-19', severity: 'overdue' }),
     task({ animalId: 'a3', ruleId: 'DRY_OFF_DUE', domain: 'treatment', title: '🐄 C003: Dry-off due', dueDate: '2026-12-30', severity: 'upcoming' }),
     task({ ruleId: 'MASTITIS_REVIEW', title: '📊 Mastitis review', severity: 'overdue' }),
     task({ ruleId: 'WITHDRAWAL_MILK', title: '⛔ C001: milk', severity: 'stop' }),

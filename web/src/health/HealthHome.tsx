@@ -1,0 +1,157 @@
+import { useState } from 'preact/hooks';
+import { t } from '../i18n/locale';
+import { Card, PageHeader } from '../shell/Page';
+import { hrefOf } from '../shell/router';
+import { farmToday } from '../ui/farmToday';
+import { useLoad } from '../ui/useLoad';
+import { recordsHealth } from './access';
+import { BreedingDialog } from './BreedingDialog';
+import { DoNotSellCard } from './DoNotSellCard';
+import { DoseDialog } from './DoseDialog';
+import { getHealthData, type HealthData } from './healthApi';
+import { JobList } from './JobList';
+import { doneDialog, jobRows, weekCounts, weekCountText, type Area, type JobRow } from './jobs';
+import { shortDate } from './rules';
+import { getTasks, type TaskList } from './tasksApi';
+import { TreatmentDialog } from './TreatmentDialog';
+import './health.css';
+
+type Open =
+  | { area: 'breeding'; type: 'heat' | 'service' | 'pregnancy_check'; tag?: string }
+  | { area: 'treatment'; tag?: string }
+  | { area: 'vaccination'; dose: number; tag?: string };
+
+interface Loaded {
+  list: TaskList;
+  data: HealthData;
+  today: string;
+  rows: JobRow[];
+}
+
+async function loadHome(): Promise<Loaded> {
+  const [list, data] = await Promise.all([getTasks('month'), getHealthData()]);
+  const today = farmToday(list.farmTimezone);
+  return { list, data, today, rows: jobRows(list.tasks, list.tags, today, list.farmTimezone) };
+}
+
+const ADD_RECORD: [label: string, open: Open][] = [
+  ['Heat seen', { area: 'breeding', type: 'heat' }],
+  ['Insemination (AI)', { area: 'breeding', type: 'service' }],
+  ['Pregnancy check', { area: 'breeding', type: 'pregnancy_check' }],
+  ['Sick animal / medicine', { area: 'treatment' }],
+  ['Vaccine given', { area: 'vaccination', dose: 1 }],
+];
+
+// The way into health: what to record, what must not be sold, the jobs of
+// the month and each area's screen with this week's count.
+export function HealthHome() {
+  const { loaded, reload } = useLoad(loadHome, 'Could not load the jobs.');
+  const [open, setOpen] = useState<Open | null>(null);
+  const [menu, setMenu] = useState(false);
+  const [note, setNote] = useState<string | null>(null);
+  const today = loaded.state === 'loaded' ? loaded.value.today : null;
+  const header = (
+    <PageHeader
+      title={t('health.title')}
+      description={today ? shortDate(today) : undefined}
+      actions={loaded.state === 'loaded' && recordsHealth.value && <AddRecordMenu open={menu} onToggle={() => setMenu(!menu)} onChoose={(o) => { setMenu(false); setOpen(o); }} />}
+    />
+  );
+  if (loaded.state !== 'loaded')
+    return (
+      <div class="page health">
+        {header}
+        {loaded.state === 'loading' ? (
+          <p class="muted">Loading…</p>
+        ) : (
+          <div class="load-failed" role="alert">
+            <p class="error">{loaded.message}</p>
+            <button type="button" onClick={reload}>
+              Try again
+            </button>
+          </div>
+        )}
+      </div>
+    );
+  const { data, rows } = loaded.value;
+  const saved = (tag: string) => {
+    setOpen(null);
+    setNote(tag ? `Saved for ${tag}.` : 'Saved.');
+    reload();
+  };
+  return (
+    <div class="page health health-home">
+      {header}
+      {note && (
+        <p class="success" role="status">
+          {note}
+        </p>
+      )}
+      <DoNotSellCard />
+      <Card title="Jobs" class="jobs-card">
+        <JobList
+          rows={rows}
+          onDone={(task, animal) => {
+            const d = doneDialog(task);
+            setOpen(d.area === 'breeding' ? { ...d, tag: animal.tag } : d.area === 'vaccination' ? { ...d, tag: animal.tag } : { area: 'treatment', tag: animal.tag });
+          }}
+        />
+      </Card>
+      <RecordsAndReports counts={weekCounts(rows)} />
+      {open?.area === 'breeding' && (
+        <BreedingDialog animals={data.animals} events={data.breeding} initialType={open.type} initialTag={open.tag}
+          onClose={() => setOpen(null)} onSaved={saved} />
+      )}
+      {open?.area === 'treatment' && (
+        <TreatmentDialog tags={data.animals.map((a) => a.tag_id)} initialTag={open.tag} onClose={() => setOpen(null)} onSaved={() => saved(open.tag ?? '')} />
+      )}
+      {open?.area === 'vaccination' && (
+        <DoseDialog data={data} dose={open.dose} initialTag={open.tag} onClose={() => setOpen(null)} onSaved={() => saved(open.tag ?? '')} />
+      )}
+    </div>
+  );
+}
+
+function AddRecordMenu(props: { open: boolean; onToggle: () => void; onChoose: (o: Open) => void }) {
+  return (
+    <div class="add-record">
+      <button type="button" class="primary" aria-expanded={props.open} aria-controls="add-record-menu" onClick={props.onToggle}>
+        Add record
+      </button>
+      {props.open && (
+        <ul id="add-record-menu" class="add-record-menu" onKeyDown={(e) => e.key === 'Escape' && props.onToggle()}>
+          {ADD_RECORD.map(([label, o]) => (
+            <li key={label}>
+              <button type="button" onClick={() => props.onChoose(o)}>
+                {label}
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}
+
+const AREAS: [Area, string, string][] = [
+  ['breeding', 'breed.title', '/health/breeding'],
+  ['vaccination', 'vacc.title', '/health/vaccination'],
+  ['treatments', 'treat.title', '/health/treatments'],
+];
+
+function RecordsAndReports({ counts }: { counts: Record<Area, number> }) {
+  return (
+    <Card title="Records and reports" description="Full history and numbers for each area." class="records-reports">
+      <ul class="area-links">
+        {AREAS.map(([area, title, path]) => (
+          <li key={area}>
+            <a href={hrefOf(path)}>
+              <strong>{t(title)}</strong>
+              <span class="muted">{weekCountText(counts[area])}</span>
+            </a>
+          </li>
+        ))}
+      </ul>
+    </Card>
+  );
+}

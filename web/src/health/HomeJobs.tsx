@@ -1,0 +1,89 @@
+import { useEffect, useState } from 'preact/hooks';
+import { Card } from '../shell/Page';
+import { hrefOf } from '../shell/router';
+import { farmToday } from '../ui/farmToday';
+import { atLeast } from '../shell/gate';
+import { person } from '../shell/layout';
+import { seesHealth } from './access';
+import { DoNotSellCard } from './DoNotSellCard';
+import { KIND_ICONS, jobRows, thisWeek, whenText, type JobRow } from './jobs';
+import { getTasks } from './tasksApi';
+import './health.css';
+
+// Home's jobs: the "To do" card and, for someone who does not see money,
+// the "Jobs to do" tile. Both read this week's job rows once per visit.
+
+type WeekJobs = { rows: JobRow[] } | { failed: true };
+
+let asked: { at: number; jobs: Promise<WeekJobs> } | null = null;
+function weekJobs(): Promise<WeekJobs> {
+  // The card and the tile of one Home visit share one read.
+  if (asked && Date.now() - asked.at < 2000) return asked.jobs;
+  const jobs = getTasks('month').then(
+    (list): WeekJobs => ({ rows: thisWeek(jobRows(list.tasks, list.tags, farmToday(list.farmTimezone), list.farmTimezone)) }),
+    (): WeekJobs => ({ failed: true }),
+  );
+  asked = { at: Date.now(), jobs };
+  return jobs;
+}
+
+function useWeekJobs(show: boolean): WeekJobs | null {
+  const [jobs, setJobs] = useState<WeekJobs | null>(null);
+  useEffect(() => {
+    if (show) void weekJobs().then(setJobs);
+  }, [show]);
+  return jobs;
+}
+
+const lateCount = (rows: JobRow[]) => rows.filter((r) => r.bucket === 'late').length;
+
+export function TodoCard() {
+  const show = seesHealth.value;
+  const jobs = useWeekJobs(show);
+  if (!show) return null;
+  const rows = jobs && 'rows' in jobs ? jobs.rows : [];
+  const late = lateCount(rows);
+  return (
+    <Card title="To do" class="home-todo">
+      {late > 0 && <span class="badge badge-late">{late} late</span>}
+      {jobs === null ? (
+        <p class="muted">…</p>
+      ) : 'failed' in jobs ? (
+        <p class="error">Could not load the jobs. Open Health to try again.</p>
+      ) : rows.length === 0 ? (
+        <p class="muted">Nothing to do this week. All animals are up to date.</p>
+      ) : (
+        <ul class="todo-list">
+          {rows.slice(0, 5).map((r) => (
+            <li key={r.key}>
+              <span aria-hidden="true">{KIND_ICONS[r.kind]}</span> <strong>{r.title}</strong>{' '}
+              {r.animals.length > 0 && <span class="job-tag">{r.animals.map((a) => a.tag).join(', ')}</span>}{' '}
+              <span class={`job-when when-${r.bucket}`}>{whenText(r)}</span>
+            </li>
+          ))}
+        </ul>
+      )}
+      <a href={hrefOf('/health')}>{rows.length > 5 ? `See all ${rows.length} jobs` : 'Open Health'}</a>
+    </Card>
+  );
+}
+
+export function JobsTile() {
+  // Someone who sees the farm's money has the money tiles in this place.
+  const show = seesHealth.value && !atLeast(person.value.access.finance, 'view');
+  const jobs = useWeekJobs(show);
+  if (!show) return null;
+  const rows = jobs && 'rows' in jobs ? jobs.rows : [];
+  const late = lateCount(rows);
+  return (
+    <Card title="Jobs to do" class="home-figure jobs-tile">
+      <p class="figure-big">{jobs === null ? '…' : rows.length}</p>
+      <p class={late > 0 ? 'when-late' : 'muted'}>{late > 0 ? `${late} late` : 'this week'}</p>
+    </Card>
+  );
+}
+
+// Home's "Do not sell": hidden for someone who does not see Health.
+export function HomeDoNotSell() {
+  return seesHealth.value ? <DoNotSellCard /> : null;
+}
