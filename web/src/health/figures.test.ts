@@ -1,0 +1,129 @@
+import { describe, expect, it } from 'vitest';
+import {
+  NO_PROBLEMS, catalogued, changeOf, marksOf, sampleText, screenState, topProblems, treatmentFigures, valueText, windowBadge, type Figure,
+} from './figures';
+import type { Task } from './tasksApi';
+
+const lower = (value: number | null, n = 12): Figure =>
+  catalogued('treatments.lameness', { value, n, direction: 'lower_better', marks: marksOf(2, 4) });
+
+describe('the screen state of a figure', () => {
+  it.each([
+    [2, 'ok'],
+    [3, 'watch'],
+    [4, 'watch'],
+    [4.1, 'alarm'],
+  ])('lower better, ok 2 and alarm 4, at %s is %s', (value, state) => expect(screenState(lower(value))).toBe(state));
+
+  it('reads no data and too little data before the marks', () => {
+    expect(screenState(lower(1, 0))).toBe('no_data');
+    expect(screenState(lower(null))).toBe('no_data');
+    expect(screenState(lower(1, 11))).toBe('insufficient_data');
+  });
+
+  it.each([
+    [1.5, 'great'],
+    [5, 'ok'],
+    [10, 'watch'],
+    [10.5, 'alarm'],
+  ])('mastitis at %s is %s', (value, state) => {
+    const [mastitis] = treatmentFigures([review('MASTITIS_REVIEW', value, 3, 20)]);
+    expect(screenState(mastitis!)).toBe(state);
+  });
+
+  it.each([
+    [85, 'ok'],
+    [70, 'watch'],
+    [59, 'alarm'],
+  ])('a higher-better cure rate of %s is %s', (value, state) => {
+    const cure = treatmentFigures([review('MASTITIS_CURE_REVIEW', value, 10, 12)])[1]!;
+    expect(screenState(cure)).toBe(state);
+  });
+
+  it('keeps the state a figure carries when it has no marks', () => {
+    expect(screenState({ value: 3, n: 5, state: 'watch' })).toBe('watch');
+    expect(screenState({ value: 3, n: 5 })).toBe('no_data');
+  });
+});
+
+describe('the words of a card', () => {
+  it.each([
+    ['cycles', 11, 'Rolling 12 months'],
+    ['cycles', 12, 'Last 3 × 21-day cycles'],
+    ['annual', 0, 'Last 12 months'],
+    ['annual', 12, 'Rolling 12 months'],
+    ['months', 3, 'Rolling 12 months (small herd)'],
+    ['months', 12, 'Last 12 months'],
+  ] as const)('a %s window with n=%i reads %s', (window, n, text) => expect(windowBadge(window, n, 12)).toBe(text));
+
+  it('shows a dash, no data or too little data', () => {
+    const none = lower(0, 0);
+    expect(valueText(none, screenState(none))).toBe('—');
+    expect(sampleText(none, 'no_data')).toBe('No data yet');
+    expect(sampleText(lower(1, 5), 'insufficient_data')).toBe('Insufficient data · n=5, need ≥12');
+    expect(sampleText(lower(1, 20), 'ok')).toBe('n=20 · eligible cow-days');
+    expect(valueText({ value: 1234.4, unit: 'Rs' }, 'alarm')).toBe('Rs 1,234');
+  });
+
+  it.each([
+    [50.8, 'flat', '→ +0.8 vs own last period'],
+    [51.2, 'better', '↑ +1.2 vs own last period'],
+    [48.5, 'worse', '↓ −1.5 vs own last period'],
+  ])('a move from 50 to %s against a mean of 50 is %s', (value, tone, text) => {
+    const f = catalogued('breeding.service_rate', { value, n: 20, direction: 'higher_better', marks: marksOf(65, 20), series: [50, 50] });
+    expect(changeOf(f, 'ok')).toEqual({ tone, text });
+  });
+
+  it('shows a carried trend, and no change with too little data', () => {
+    const f = catalogued('breeding.conception_all', { value: 40, n: 20, direction: 'higher_better', trend: { change: -5 } });
+    expect(changeOf(f, 'ok')).toEqual({ tone: 'worse', text: '↓ −5.0% vs last 12 mo' });
+    expect(changeOf(f, 'insufficient_data')).toBeNull();
+  });
+});
+
+describe('the three biggest problems', () => {
+  const fig = (label: string, value: number, alarm: boolean): Figure =>
+    ({ ...lower(value, 20), label, marks: alarm ? marksOf(1, 2) : marksOf(1, 10) });
+
+  it('lists alarms first, larger value first, then watch', () => {
+    const lines = topProblems([fig('Watch one', 5, false), fig('Small alarm', 3, true), fig('Big alarm', 9, true), lower(1, 20)]);
+    expect(lines).toEqual([
+      '1. Review Big alarm: 20 eligible cow-days, Alarm.',
+      '2. Review Small alarm: 20 eligible cow-days, Alarm.',
+      '3. Review Watch one: 20 eligible cow-days, Watch.',
+    ]);
+  });
+
+  it('names the numerator when there is one, and says so when all is well', () => {
+    const [first] = treatmentFigures([review('MASTITIS_REVIEW', 12, 3, 25)]);
+    expect(topProblems([first!])[0]).toBe('1. Review Mastitis: 3 of 25, Alarm.');
+    expect(topProblems([lower(1, 20)])).toEqual([]);
+    expect(NO_PROBLEMS).toBe('No actionable problems this review. All KPIs within target.');
+  });
+});
+
+function review(ruleId: string, value: number, n: number, denominator: number, unit = 'cases/100'): Task {
+  return {
+    id: ruleId, domain: 'treatment', ruleId, title: `📊 ${ruleId}`, reason: `${n} cases`, dueDate: '2026-12-14', severity: 'info',
+    cadence: 'monthly', actionRoute: '/health/treatments', meta: { kpi: { value, n, denominator, unit, formula: 'f', state: 'ok' } },
+  };
+}
+
+describe('the nine treatment cards', () => {
+  it('take value, numerator and sample from the review and no data without one', () => {
+    const cards = treatmentFigures([review('TREATMENT_REVIEW', 7.5, 3, 40)]);
+    expect(cards.map((c) => c.label)).toEqual([
+      'Mastitis', 'Cure rate', 'Treatment incidence', 'In withdrawal', 'Lameness', 'Ketosis', 'Milk fever', 'Metritis', 'Total cost',
+    ]);
+    expect(cards[2]).toMatchObject({ value: 7.5, numerator: 3, n: 40, reason: '3 cases', formula: 'f' });
+    expect(screenState(cards[2]!)).toBe('watch');
+    // Without the cost review (someone who does not see money): no data.
+    expect(cards[8]).toMatchObject({ value: 0, n: 0, formula: 'engine review task not yet available', reason: 'No data yet' });
+    expect(screenState(cards[8]!)).toBe('no_data');
+  });
+
+  it('lay a farm\'s thresholds over the marks', () => {
+    const [, , , , lameness] = treatmentFigures([review('LAMENESS_REVIEW', 3, 5, 20)], { lamenessGoal: 3 });
+    expect(screenState(lameness!)).toBe('ok');
+  });
+});
