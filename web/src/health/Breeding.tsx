@@ -9,9 +9,13 @@ import { useLoad } from '../ui/useLoad';
 import { recordsHealth } from './access';
 import { getHerdBreeding, type HerdBreeding } from './breedingApi';
 import { BreedingDialog } from './BreedingDialog';
-import { AlertList, EventTable, FigureCards, Decomposition, Funnel, HerdStatusTable, ProtocolsTab, ReproHealthTable } from './BreedingParts';
+import { AlertList, EventTable, Decomposition, Funnel, HerdStatusTable, ProtocolsTab, ReproHealthTable } from './BreedingParts';
 import { calfOf, calvingLosses, EVENT_TYPES, type EventType } from './breedingRules';
 import { CowTimeline } from './CowTimeline';
+import { FigureGrid } from './FigureCard';
+import { fromBreeding } from './figures';
+import { MonthlyReview } from './MonthlyReview';
+import { WeeklyActions } from './WeeklyActions';
 import { getHealthData, type BreedingEvent, type HealthData } from './healthApi';
 import '../herd/herd.css';
 import './health.css';
@@ -106,6 +110,7 @@ export function Breeding({ query = '' }: { query?: string }) {
         return (
           <>
             <Card title={t('breed.overview.actions')}>{actions('heat', 'service', 'pregnancy_check')}</Card>
+            <WeeklyActions domain="breeding" title="This week's breeding actions" />
             <Funnel funnel={herd.funnel} />
             <Card title={t('breed.overview.jobKinds')}>
               <ul class="plain-list">
@@ -156,7 +161,7 @@ export function Breeding({ query = '' }: { query?: string }) {
       case 'performance':
         return (
           <>
-            <FigureCards figures={herd.figures} />
+            <FigureGrid figures={herd.figures.map(fromBreeding)} />
             <Decomposition d={herd.decomposition} />
             <Card title={t('breed.alerts.repro')}>
               <AlertList alerts={herd.alerts} />
@@ -165,17 +170,8 @@ export function Breeding({ query = '' }: { query?: string }) {
         );
       case 'review':
         return (
-          <>
-            <div class="actions start">
-              <h2>{t('breed.review.title')}</h2>
-              <button type="button" onClick={() => window.print()}>
-                {t('breed.review.print')}
-              </button>
-            </div>
-            <p class="muted">{t('breed.review.period', { date: herd.today })}</p>
-            <FigureCards figures={herd.figures} />
-            <Decomposition d={herd.decomposition} />
-          </>
+          <MonthlyReview area="Breeding" date={herd.today} zone={herd.timezone} figures={herd.figures.map(fromBreeding)}
+            extra={<Decomposition d={herd.decomposition} />} alerts={<AlertList alerts={herd.alerts} />} />
         );
     }
   };

@@ -1,8 +1,8 @@
 import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
 import { SortTable, type Column } from '../ui/SortTable';
-import type { BreedingAlert, BreedingFigure, HerdBreeding } from './breedingApi';
-import { eventLabel, figureText, statusKey, funnelEmpty, offsetText, stepStatus, SYNC_TEMPLATES, type FunnelCounts } from './breedingRules';
+import type { BreedingAlert, HerdBreeding } from './breedingApi';
+import { eventLabel, statusKey, funnelEmpty, offsetText, stepStatus, SYNC_TEMPLATES, type FunnelCounts } from './breedingRules';
 import type { BreedingEvent, HealthData, HealthEvent, SyncStep } from './healthApi';
 
 // The pieces of the Breeding screen, each drawing what the core worked out.
@@ -116,31 +116,6 @@ export function HerdStatusTable({ herd, onCow }: { herd: HerdBreeding; onCow: (t
       <SortTable label={t('breed.overview.herd')} rows={herd.animals} columns={columns} searchOf={(a) => a.tag}
         searchHint={t('treat.searchCow')} csvName="breeding-status.csv" keyOf={(a) => a.animal_id} />
     </Card>
-  );
-}
-
-export function FigureCards({ figures }: { figures: BreedingFigure[] }) {
-  return (
-    <div class="figure-row kpis">
-      {figures.map((f) => (
-        <div class={`figure kpi state-${f.state}`} key={f.id}>
-          <span class="figure-label">{f.label}</span>
-          <span class="figure-value">{figureText(f.value, f.unit, f.n)}</span>
-          <span class="muted">
-            {f.state === 'no_data'
-              ? t('breed.figure.noData')
-              : f.state === 'insufficient_data'
-                ? t('breed.figure.insufficient', { n: String(f.n), min: String(f.minN) })
-                : `n=${f.n} · ${t(`breed.figure.state.${f.state}`)}`}
-          </span>
-          {f.trend && f.n >= f.minN && (
-            <span class="muted">
-              {t('breed.figure.trend', { current: f.trend.current.toFixed(1), prior: f.trend.prior.toFixed(1) })}
-            </span>
-          )}
-        </div>
-      ))}
-    </div>
   );
 }
 

@@ -7,7 +7,6 @@ import {
   chooseType,
   dayMonthYear,
   emptyBreeding,
-  figureText,
   lastServed,
   offsetText,
   stepStatus,
@@ -85,11 +84,7 @@ describe('breeding screen rules', () => {
     expect(calfOf(ev({ event_type: 'calving', date: '2026-03-02', notes: 'calf_count: 2 | calf_sex: mixed' }), 'C001')).toMatchObject({ tag: '', sex: '' });
   });
 
-  it('shows figures, steps and offsets', () => {
-    expect(figureText(66.66, '%', 3)).toBe('66.7%');
-    expect(figureText(2, '#', 3)).toBe('2.00');
-    expect(figureText(75, 'd', 3)).toBe('75 d');
-    expect(figureText(0, '%', 0)).toBe('—');
+  it('shows steps and offsets', () => {
     expect(stepStatus({ scheduled_date: '2026-03-10', completed_date: null }, '2026-03-10')).toBe('overdue');
     expect(stepStatus({ scheduled_date: '2026-03-11', completed_date: null }, '2026-03-10')).toBe('pending');
     expect(stepStatus({ scheduled_date: '2026-03-01', completed_date: '2026-03-01' }, '2026-03-10')).toBe('done');

@@ -150,14 +150,6 @@ export function funnelEmpty(f: FunnelCounts): boolean {
   return f.fresh + f.eligible + f.bred + f.pregnant + f.dry === 0;
 }
 
-// A figure's value as a card shows it: "—" without data.
-export function figureText(value: number, unit: string, n: number): string {
-  if (n <= 0) return '—';
-  if (unit === '%') return `${value.toFixed(1)}%`;
-  if (unit === '#') return value.toFixed(2);
-  return `${value} ${unit}`;
-}
-
 const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
 // "5 Jan 2026".
 export function dayMonthYear(date: string): string {

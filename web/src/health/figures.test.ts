@@ -63,6 +63,9 @@ describe('the words of a card', () => {
     expect(sampleText(lower(1, 5), 'insufficient_data')).toBe('Insufficient data · n=5, need ≥12');
     expect(sampleText(lower(1, 20), 'ok')).toBe('n=20 · eligible cow-days');
     expect(valueText({ value: 1234.4, unit: 'Rs' }, 'alarm')).toBe('Rs 1,234');
+    expect(valueText({ value: 66.66, unit: '%' }, 'ok')).toBe('66.7%');
+    expect(valueText({ value: 2, unit: '#' }, 'ok')).toBe('2.00');
+    expect(valueText({ value: 75, unit: 'd' }, 'ok')).toBe('75 d');
   });
 
   it.each([
