@@ -11,12 +11,14 @@ import { DrugLibrary } from './DrugLibrary';
 import type { HealthData, Withdrawals } from './healthApi';
 import { activeCases, daysBetween, plainDate, totalCost } from './rules';
 import { TreatmentDialog } from './TreatmentDialog';
+import { TreatmentCards, TreatmentReview } from './TreatmentFigures';
+import { WeeklyActions } from './WeeklyActions';
 import { useHealthData } from './useHealthData';
 import { WithdrawalRegister } from './WithdrawalRegister';
 import '../herd/herd.css';
 import './health.css';
 
-const TABS = ['overview', 'active', 'fresh', 'mastitis', 'lameness', 'withdrawal', 'history', 'protocols'] as const;
+const TABS = ['overview', 'active', 'fresh', 'mastitis', 'lameness', 'withdrawal', 'history', 'protocols', 'review'] as const;
 type Tab = (typeof TABS)[number];
 
 function tabAsked(query: string): Tab {
@@ -82,24 +84,27 @@ export function Treatments({ query = '' }: { query?: string }) {
 }
 
 function AlertsCard({ withdrawals }: { withdrawals: Withdrawals }) {
-  const list = withdrawals.warnings;
   return (
-    <Card title={t('treat.alerts', { n: list.length })}>
-      {list.length === 0 ? (
-        <p class="muted">{t('treat.noAlerts')}</p>
-      ) : (
-        <ul class="alert-list">
-          {list.map((w) => (
-            <li key={w.id} class="stop">
-              <strong>{w.tag}</strong>{' '}
-              {w.rule === 'WITHDRAWAL_MILK'
-                ? `${t('treat.firstSafe')} ${plainDate(w.due_date, withdrawals.timezone)} ${w.details.first_safe_milking_time ?? ''}`
-                : `${t('treat.meatSafe')} ${plainDate(w.due_date, withdrawals.timezone)}`}
-            </li>
-          ))}
-        </ul>
-      )}
+    <Card title={t('treat.alerts', { n: withdrawals.warnings.length })}>
+      <AlertItems withdrawals={withdrawals} />
     </Card>
+  );
+}
+
+function AlertItems({ withdrawals }: { withdrawals: Withdrawals }) {
+  const list = withdrawals.warnings;
+  if (list.length === 0) return <p class="muted">{t('treat.noAlerts')}</p>;
+  return (
+    <ul class="alert-list">
+      {list.map((w) => (
+        <li key={w.id} class="stop">
+          <strong>{w.tag}</strong>{' '}
+          {w.rule === 'WITHDRAWAL_MILK'
+            ? `${t('treat.firstSafe')} ${plainDate(w.due_date, withdrawals.timezone)} ${w.details.first_safe_milking_time ?? ''}`
+            : `${t('treat.meatSafe')} ${plainDate(w.due_date, withdrawals.timezone)}`}
+        </li>
+      ))}
+    </ul>
   );
 }
 
@@ -160,6 +165,8 @@ function TreatmentTab(props: {
       );
     case 'protocols':
       return <DrugLibrary products={data.products} onAdded={props.onChanged} />;
+    case 'review':
+      return <TreatmentReview alerts={<AlertItems withdrawals={withdrawals} />} />;
   }
 }
 
@@ -182,11 +189,15 @@ function Overview({ data, withdrawals }: { data: HealthData; withdrawals: Withdr
   const month = data.health.filter((e) => inLastDays(e.date, today, 30));
   const underWithdrawal = new Set(withdrawals.warnings.map((w) => w.animal_id)).size;
   return (
-    <div class="figure-row">
-      <Figure label={t('treat.overview.cases30')} value={month.length} />
-      <Figure label={t('treat.overview.active')} value={activeCases(data.health, today).length} />
-      <Figure label={t('treat.overview.withdrawal')} value={underWithdrawal} />
-      {seesMoney.value && <Figure label={t('treat.overview.cost30')} value={rupees(totalCost(month))} />}
-    </div>
+    <>
+      <WeeklyActions domain="treatment" title="This week's treatment actions" />
+      <TreatmentCards />
+      <div class="figure-row">
+        <Figure label={t('treat.overview.cases30')} value={month.length} />
+        <Figure label={t('treat.overview.active')} value={activeCases(data.health, today).length} />
+        <Figure label={t('treat.overview.withdrawal')} value={underWithdrawal} />
+        {seesMoney.value && <Figure label={t('treat.overview.cost30')} value={rupees(totalCost(month))} />}
+      </div>
+    </>
   );
 }

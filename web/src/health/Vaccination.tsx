@@ -1,3 +1,4 @@
+import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
 import { Card, PageHeader } from '../shell/Page';
@@ -11,12 +12,19 @@ import { DoseDialog } from './DoseDialog';
 import type { Dose, HealthData, Template } from './healthApi';
 import { LotsTab } from './LotsTab';
 import { addDays, daysBetween } from './rules';
+import { farmToday } from '../ui/farmToday';
 import { coverage, coverageStatus, dueDoses, lotNotices, primaryDosesShown, type Coverage } from './vaccineRules';
 import { useHealthData } from './useHealthData';
+import { FigureGrid } from './FigureCard';
+import { MonthlyReview } from './MonthlyReview';
+import { getTasks, type TaskList } from './tasksApi';
+import { useLoad } from '../ui/useLoad';
+import { vaccineFigures } from './vaccineFigures';
+import { WeeklyActions } from './WeeklyActions';
 import '../herd/herd.css';
 import './health.css';
 
-const TABS = ['overview', 'schedule', 'protocols', 'inventory', 'records', 'compliance', 'campaigns'] as const;
+const TABS = ['overview', 'schedule', 'protocols', 'inventory', 'records', 'compliance', 'campaigns', 'review'] as const;
 type Tab = (typeof TABS)[number];
 
 export function Vaccination() {
@@ -58,26 +66,17 @@ export function Vaccination() {
       {header}
       <TabBar label={t('vacc.title')} tabs={TABS.map((id) => [id, t(`vacc.tabs.${id}`)])} current={tab} onChoose={(id) => setTab(id as Tab)} />
       <div role="tabpanel" class="tab-panel">
-        {tab === 'overview' && <Overview data={data} today={today} tagOf={tagOf} />}
+        {tab === 'overview' && <Overview data={data} />}
         {tab === 'schedule' && <Schedule data={data} today={today} tagOf={tagOf} />}
         {tab === 'protocols' && <Protocols templates={data.templates} />}
         {tab === 'inventory' && <LotsTab data={data} today={today} onAdded={reload} />}
         {tab === 'records' && <Records data={data} today={today} tagOf={tagOf} onCow={setCow} />}
         {tab === 'compliance' && <Compliance data={data} tagOf={tagOf} />}
         {tab === 'campaigns' && <CampaignsTab data={data} today={today} onChanged={reload} />}
+        {tab === 'review' && <Review data={data} alerts={<Notices notices={notices} />} />}
       </div>
       <Card title={t('vacc.alerts', { n: notices.length })}>
-        {notices.length === 0 ? (
-          <p class="muted">{t('treat.noAlerts')}</p>
-        ) : (
-          <ul class="alert-list">
-            {notices.map((n) => (
-              <li key={n.text} class={n.tone}>
-                {n.text}
-              </li>
-            ))}
-          </ul>
-        )}
+        <Notices notices={notices} />
       </Card>
       {adding && (
         <DoseDialog
@@ -94,64 +93,47 @@ export function Vaccination() {
   );
 }
 
-function Figure({ label, value, n, state }: { label: string; value: number | string; n: number; state: string }) {
+function Notices({ notices }: { notices: ReturnType<typeof lotNotices> }) {
+  if (notices.length === 0) return <p class="muted">{t('treat.noAlerts')}</p>;
   return (
-    <div class={`figure ${state}`}>
-      <span class="figure-value">{value}</span>
-      <span class="figure-label">
-        {label} ({n})
-      </span>
-    </div>
+    <ul class="alert-list">
+      {notices.map((n) => (
+        <li key={n.text} class={n.tone}>
+          {n.text}
+        </li>
+      ))}
+    </ul>
   );
 }
 
-function band(value: number, alarm: number): string {
-  return value === 0 ? 'ok' : value >= alarm ? 'alarm' : 'watch';
+// The four figures judge this week's vaccination jobs and the stock.
+function useWeek() {
+  return useLoad<TaskList>(() => getTasks('week', 'vaccination'), t('vacc.loadFailed')).loaded;
+}
+
+function Figures({ data }: { data: HealthData }) {
+  const week = useWeek();
+  if (week.state === 'loading') return <p class="muted">Loading tasks…</p>;
+  if (week.state === 'failed') return <p class="error" role="alert">{week.message}</p>;
+  return <FigureGrid figures={vaccineFigures(week.value.tasks, data.animals.length, data.lots, data.vaccinations, data.templates.length)} />;
+}
+
+function Review({ data, alerts }: { data: HealthData; alerts: ComponentChildren }) {
+  const week = useWeek();
+  if (week.state === 'loading') return <p class="muted">Loading tasks…</p>;
+  if (week.state === 'failed') return <p class="error" role="alert">{week.message}</p>;
+  const list = week.value;
+  const figures = vaccineFigures(list.tasks, data.animals.length, data.lots, data.vaccinations, data.templates.length);
+  return <MonthlyReview area="Vaccination" date={farmToday(list.farmTimezone)} zone={list.farmTimezone} figures={figures} alerts={alerts} />;
 }
 
 type TabProps = { data: HealthData; today: string; tagOf: (id: string) => string };
 
-function Overview({ data, today, tagOf }: TabProps) {
-  const due = dueDoses(data.vaccinations, today);
-  const names = new Map(data.templates.map((tp) => [tp.id, tp.name]));
-  const overdue = due.filter((d) => d.state === 'overdue');
-  const soon = due.filter((d) => d.state === 'due');
-  const upcoming = due.filter((d) => d.state === 'upcoming' && daysBetween(today, d.due) <= 30);
-  const inStock = data.lots.filter((l) => l.quantity_on_hand > 0).length;
-  const low = data.lots.filter((l) => l.quantity_on_hand >= 1 && l.quantity_on_hand <= 5).length;
-  const reactions = data.vaccinations.filter((d) => (d.notes ?? '').toLowerCase().includes('reaction')).length;
-  const list = (title: string, items: typeof due) => (
-    <div class="due-list">
-      <h3>
-        {title} ({items.length})
-      </h3>
-      {items.length === 0 ? (
-        <p class="muted">{t('vacc.none')}</p>
-      ) : (
-        <ul>
-          {items.slice(0, 8).map((d) => (
-            <li key={`${d.animalId}${d.templateId}`}>
-              {tagOf(d.animalId)}: {names.get(d.templateId)} dose {d.doseNumber} — {d.due}
-            </li>
-          ))}
-        </ul>
-      )}
-    </div>
-  );
+function Overview({ data }: { data: HealthData }) {
   return (
     <div>
-      <div class="figure-row">
-        <Figure label={t('vacc.fig.overdue')} value={overdue.length} n={data.animals.length} state={band(overdue.length, 3)} />
-        <Figure label={t('vacc.fig.due')} value={soon.length} n={data.animals.length} state={band(soon.length, 5)} />
-        <Figure label={t('vacc.fig.stock')} value={inStock} n={data.lots.length} state={data.lots.length === 0 ? 'no-data' : low >= 2 ? 'alarm' : low === 1 ? 'watch' : 'ok'} />
-        <Figure label={t('vacc.fig.reactions')} value={reactions} n={data.vaccinations.length} state={band(reactions, 3)} />
-      </div>
-      <h3>{t('vacc.weekActions')}</h3>
-      <div class="due-lists">
-        {list(t('vacc.fig.overdue'), overdue)}
-        {list(t('vacc.fig.due'), soon)}
-        {list(t('vacc.upcoming'), upcoming)}
-      </div>
+      <Figures data={data} />
+      <WeeklyActions domain="vaccination" title={t('vacc.weekActions')} />
     </div>
   );
 }

@@ -1,0 +1,30 @@
+import type { ComponentChildren } from 'preact';
+import { farmToday } from '../ui/farmToday';
+import { useLoad } from '../ui/useLoad';
+import { FigureGrid } from './FigureCard';
+import { treatmentFigures } from './figures';
+import { MonthlyReview } from './MonthlyReview';
+import { getTasks, type TaskList } from './tasksApi';
+
+// The nine treatment cards come from the month's reviews of the core.
+function useTreatmentMonth() {
+  return useLoad<TaskList>(() => getTasks('month', 'treatment'), 'Could not load the treatment figures.').loaded;
+}
+
+export function TreatmentCards() {
+  const loaded = useTreatmentMonth();
+  if (loaded.state === 'loading') return <p class="muted">Loading treatment figures…</p>;
+  if (loaded.state === 'failed') return <p class="error" role="alert">{loaded.message}</p>;
+  return <FigureGrid figures={treatmentFigures(loaded.value.tasks)} />;
+}
+
+export function TreatmentReview({ alerts }: { alerts: ComponentChildren }) {
+  const loaded = useTreatmentMonth();
+  if (loaded.state === 'loading') return <p class="muted">Loading treatment figures…</p>;
+  if (loaded.state === 'failed') return <p class="error" role="alert">{loaded.message}</p>;
+  const list = loaded.value;
+  return (
+    <MonthlyReview area="Treatments" date={farmToday(list.farmTimezone)} zone={list.farmTimezone}
+      figures={treatmentFigures(list.tasks)} alerts={alerts} />
+  );
+}
