@@ -6,6 +6,7 @@ import { hrefOf } from '../shell/router';
 import { Note, type NoteText } from '../ui/Field';
 import type { Animal } from '../herd/herdApi';
 import { litresText } from './format';
+import { withdrawalWarning } from './withdrawal';
 import { saveRecords, type MilkRow } from './milkApi';
 import { listedAnimals, MAX_LITRES, readFat, readLitres, readScc, SESSIONS, slotRecord, type MilkRecord, type Session } from './rules';
 
@@ -42,9 +43,12 @@ export interface RecordProps {
   onDay: (day: string) => void;
   onSession: (s: Session) => void;
   onSaved: () => void;
+  // Animal id → first safe milking date, for the withdrawal warning.
+  withdrawals?: Map<string, string>;
+  zone?: string;
 }
 
-export function RecordMilk({ animals, records, day, today, session, canRecord, onDay, onSession, onSaved }: RecordProps) {
+export function RecordMilk({ animals, records, day, today, session, canRecord, onDay, onSession, onSaved, withdrawals, zone }: RecordProps) {
   const [showAll, setShowAll] = useState(false);
   const [tests, setTests] = useState(false);
   const [typed, setTyped] = useState<Record<string, Typed>>({});
@@ -71,6 +75,8 @@ export function RecordMilk({ animals, records, day, today, session, canRecord, o
   const filled = shown.filter((a) => open(a.id) && readLitres(entry(a.id).litres).kind === 'ok');
   const badLitres = (id: string) => open(id) && readLitres(entry(id).litres).kind === 'bad';
   const badTest = (id: string) => tests && open(id) && (readFat(entry(id).fat) === 'bad' || readScc(entry(id).scc) === 'bad');
+  const withheld = (id: string) =>
+    open(id) && entry(id).litres.trim() !== '' && withdrawals ? withdrawalWarning(withdrawals, id, day, zone ?? 'UTC') : null;
   const blocked = shown.some((a) => badLitres(a.id) || badTest(a.id));
 
   const switchTo = (next: () => void) => {
@@ -164,6 +170,7 @@ export function RecordMilk({ animals, records, day, today, session, canRecord, o
                     </>
                   )}
                   {badLitres(a.id) && <span class="error" role="alert">{t('milk.record.badLitres', { max: MAX_LITRES })}</span>}
+                  {withheld(a.id) && <span class="error milk-withdrawal" role="alert">{withheld(a.id)}</span>}
                 </span>
               )}
             </li>
