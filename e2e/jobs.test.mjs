@@ -1,0 +1,90 @@
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { openApp, screenshot } from './harness.mjs';
+
+// Opening the program in the morning: what must be done and what must not be sold.
+
+let app;
+let today;
+const plusDays = (date, n) => new Date(Date.parse(`${date}T00:00:00Z`) + n * 86_400_000).toISOString().slice(0, 10);
+
+async function record(body) {
+  const r = await app.server.api('POST', '/api/health-record', body);
+  assert.equal(r.status, 200, JSON.stringify(r.body));
+}
+
+before(async () => {
+  app = await openApp({ farm: { name: 'Green Acres', country: 'PK' }, path: '/dashboard' });
+  for (const tag_id of ['C401', 'C402', 'C403']) {
+    const r = await app.server.api('POST', '/api/animals', { tag_id, breed: 'Sahiwal', sex: 'female', life_stage: 'milking_cow', parity: 2 });
+    assert.equal(r.status, 200, JSON.stringify(r.body));
+  }
+  today = (await app.server.api('GET', '/api/health/breeding')).body.today;
+  // C401: a medicine with three days of milk withdrawal, given today.
+  await record({ category: 'treatment', animal_tag: 'C401', event_type: 'mastitis', date: today, administered_by: 'Dr Amin', drug: 'Oxytet LA', milk_withdrawal_days: 3 });
+  // C402: served 275 days ago and found pregnant: she calves within the week.
+  await record({ category: 'breeding', animal_tag: 'C402', event_type: 'service', date: plusDays(today, -275) });
+  await record({ category: 'breeding', animal_tag: 'C402', event_type: 'pregnancy_check', date: plusDays(today, -240), outcome: 'pregnant' });
+  // C403: served 33 days ago, not checked: her pregnancy check is due.
+  await record({ category: 'breeding', animal_tag: 'C403', event_type: 'service', date: plusDays(today, -33) });
+});
+after(() => app?.close());
+
+test('Home: the To do card lists the calving and the check, and the Do not sell card names the treated cow', async () => {
+  const { page, server, errors } = app;
+  await page.reload();
+  const todo = page.locator('section.home-todo');
+  await todo.getByRole('heading', { name: 'To do' }).waitFor();
+  await todo.getByText('Calving soon').waitFor();
+  await todo.getByText('Pregnancy check').waitFor();
+  assert.match(await todo.locator('li', { hasText: 'Calving soon' }).innerText(), /C402/);
+  await todo.getByRole('link', { name: 'Open Health' }).waitFor();
+  const dns = page.locator('section.do-not-sell');
+  await dns.getByRole('heading', { name: 'Do not sell' }).waitFor();
+  await dns.getByText('C401').waitFor();
+  // The owner sees money: the money tiles stand where "Jobs to do" would.
+  assert.equal(await page.locator('.jobs-tile').count(), 0);
+  await screenshot(page, 'home-to-do');
+
+  // The milk screen warns when C401's milk is entered.
+  const safe = (await server.api('GET', '/api/health/tasks?horizon=today')).body.tasks.find((t) => t.ruleId === 'WITHDRAWAL_MILK');
+  assert.ok(safe, 'a milk withdrawal job for C401');
+  await page.goto(new URL('#/milk', server.url).href);
+  await page.getByLabel('Litres for C401').fill('6');
+  await page.getByText(/^Do not sell or drink this milk until \d{2}-\d{2}-\d{4}\.$/).waitFor();
+  await page.getByLabel('Litres for C402').fill('7');
+  assert.equal(await page.locator('.milk-withdrawal').count(), 1);
+  assert.deepEqual(errors, []);
+});
+
+test('Health home: the calving shows with its date, and Done on the pregnancy check records it and clears the job', async () => {
+  const { page, server, errors } = app;
+  await page.goto(new URL('#/health', server.url).href);
+  await page.getByRole('heading', { level: 1, name: 'Health' }).waitFor();
+  const jobs = page.locator('.job-list');
+  const calving = jobs.locator('li.job', { hasText: 'Calving soon' });
+  await calving.waitFor();
+  const predicted = (await server.api('GET', '/api/health/tasks?horizon=month')).body.tasks.find((t) => t.ruleId === 'CALVING_WATCH').dueDate;
+  const days = Math.round((Date.parse(`${predicted}T00:00:00Z`) - Date.parse(`${today}T00:00:00Z`)) / 86_400_000);
+  const [, , d, m] = new Date(`${predicted}T00:00:00Z`).toUTCString().match(/^(\w+), (\d+) (\w+)/) ?? [];
+  assert.ok(days > 0 && days <= 7, `calving in ${days} days`);
+  assert.match(await calving.innerText(), new RegExp(`C402[\\s\\S]*${days === 1 ? 'Tomorrow' : `In ${days} days`} · \\w+ ${Number(d)} ${m}`));
+  await page.getByText('Medicine is still in the animal. Selling early is not safe.').waitFor();
+  await page.getByRole('link', { name: /Breeding.*to do this week/ }).waitFor();
+
+  const check = jobs.locator('li.job', { hasText: 'Pregnancy check' });
+  await check.getByText('Ask the vet to check if she is pregnant.').waitFor();
+  await check.getByRole('button', { name: 'Done: Pregnancy check, C403' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Record breeding event' });
+  await dialog.getByRole('button', { name: /^Pregnancy check/ }).and(dialog.locator('[aria-pressed=true]')).waitFor();
+  assert.equal(await dialog.getByLabel('Animal tag *').inputValue(), 'C403');
+  assert.equal(await dialog.getByLabel('Date checked *').inputValue(), today);
+  await dialog.getByRole('button', { name: 'Pregnant', exact: true }).click();
+  await dialog.getByRole('button', { name: 'Save pregnancy check' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  await page.getByText('Saved for C403.').waitFor();
+  await jobs.locator('li.job', { hasText: 'Pregnancy check' }).waitFor({ state: 'detached' });
+  await calving.waitFor();
+  await screenshot(page, 'health-home-jobs');
+  assert.deepEqual(errors, []);
+});
