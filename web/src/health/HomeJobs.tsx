@@ -15,15 +15,18 @@ import './health.css';
 
 type WeekJobs = { rows: JobRow[] } | { failed: true };
 
-let asked: { at: number; jobs: Promise<WeekJobs> } | null = null;
+let pending: Promise<WeekJobs> | null = null;
 function weekJobs(): Promise<WeekJobs> {
-  // The card and the tile of one Home visit share one read.
-  if (asked && Date.now() - asked.at < 2000) return asked.jobs;
+  // The card and the tile of one Home visit ask together and share the read.
+  if (pending) return pending;
   const jobs = getTasks('month').then(
     (list): WeekJobs => ({ rows: thisWeek(jobRows(list.tasks, list.tags, farmToday(list.farmTimezone), list.farmTimezone)) }),
     (): WeekJobs => ({ failed: true }),
   );
-  asked = { at: Date.now(), jobs };
+  pending = jobs;
+  void jobs.then(() => {
+    pending = null;
+  });
   return jobs;
 }
 
