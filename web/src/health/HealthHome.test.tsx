@@ -1,0 +1,82 @@
+import { render } from 'preact';
+import { act } from 'preact/test-utils';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ApiError } from '../api/client';
+import { animal, flush, serve, signIn } from '../herd/testing';
+import { farmToday } from '../ui/farmToday';
+import { HealthHome } from './HealthHome';
+import type { Task } from './tasksApi';
+
+vi.mock('../api/client', async (real) => ({ ...(await real<typeof import('../api/client')>()), request: vi.fn() }));
+
+const ZONE = 'Asia/Karachi';
+const today = farmToday(ZONE);
+const cow = animal('C7');
+const DATA = { animals: [{ ...cow }], breeding: [], health: [], vaccinations: [], lots: [], templates: [], products: [], campaigns: [] };
+
+function task(over: Partial<Task>): Task {
+  return {
+    id: `${over.ruleId}:${cow.id}`, domain: 'breeding', ruleId: 'PD1_DUE', animalId: cow.id, title: '📅 C7: Pregnancy check #1 (PD1) due',
+    reason: '', dueDate: today, severity: 'due', cadence: 'weekly', actionRoute: '/health/breeding', ...over,
+  };
+}
+const month = (tasks: Task[]) => ({ ok: true, horizon: 'month', domain: 'all', asOf: '', farmTimezone: ZONE, tasks, tags: { [cow.id]: 'C7' }, templates: [] });
+
+let root: HTMLElement;
+beforeEach(() => {
+  root = document.createElement('div');
+  document.body.appendChild(root);
+});
+afterEach(() => {
+  render(null, root);
+  root.remove();
+});
+
+async function show(table: Record<string, unknown>) {
+  const calls = serve({ 'GET /api/health/data': DATA, 'GET /api/health/withdrawal': { warnings: [], today, now: 0, timezone: ZONE }, ...table });
+  await act(async () => void render(<HealthHome />, root));
+  await flush();
+  return calls;
+}
+const text = () => root.textContent ?? '';
+const button = (name: string) => [...root.querySelectorAll('button')].find((b) => b.textContent === name)!;
+
+describe('the health home', () => {
+  it("counts each area's jobs this week and opens the job's record from Done", async () => {
+    signIn();
+    await show({
+      'GET /api/health/tasks?horizon=month': month([
+        task({}),
+        task({ id: 'v', ruleId: 'VACCINATION_DOSE_DUE', domain: 'vaccination', title: '💉 C7: FMD dose 2 due', dueDate: null, meta: { dose_number: 2 } }),
+        task({ id: 'd', ruleId: 'DRY_OFF_DUE', domain: 'treatment', title: '🐄 C7: Dry-off due', severity: 'upcoming', dueDate: '2999-01-01' }),
+      ]),
+    });
+    expect([...root.querySelectorAll('.area-links li')].map((l) => l.textContent)).toEqual([
+      'Breeding1 to do this week', 'Vaccination1 to do this week', 'TreatmentsNothing due this week',
+    ]);
+    expect(text()).toContain('Today · 2');
+    expect(root.querySelector('details.job-later summary')!.textContent).toBe('Later this month · 1');
+    await act(async () => root.querySelector<HTMLButtonElement>('[aria-label="Done: FMD vaccine, C7"]')!.click());
+    const dialog = root.querySelector('dialog')!;
+    expect(dialog.getAttribute('aria-label')).toBe('Add Vaccination event');
+    expect(dialog.querySelector<HTMLInputElement>('input[name=dose_number]')!.value).toBe('2');
+    expect(dialog.querySelector<HTMLInputElement>('input[name=animal_tag]')!.value).toBe('C7');
+  });
+
+  it('says when nothing is due, and offers the records only to who may record', async () => {
+    signIn({ health: 'view' });
+    await show({ 'GET /api/health/tasks?horizon=month': month([]) });
+    expect(text()).toContain('Nothing to do this week');
+    expect(text()).toContain('All animals are up to date.');
+    expect(button('Add record')).toBeUndefined();
+  });
+
+  it('shows a failed load with its message and tries again', async () => {
+    signIn();
+    const calls = await show({ 'GET /api/health/tasks?horizon=month': new ApiError('You do not have access to Health.', 403, 'forbidden', true) });
+    expect(text()).toContain('You do not have access to Health.');
+    await act(async () => button('Try again').click());
+    await flush();
+    expect(calls.filter((c) => c.path.startsWith('/api/health/tasks'))).toHaveLength(2);
+  });
+});
