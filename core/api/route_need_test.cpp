@@ -129,6 +129,8 @@ const std::map<std::string, Expect>& expected() {
       {"GET /api/health/timeline", {kHealthViewers, 403, noHealth()}},
       {"GET /api/health/withdrawal", {kHealthViewers, 403, noHealth()}},
       {"GET /api/health/breeding", {kHealthViewers, 403, noHealth()}},
+      {"GET /api/health/tasks",
+       {kHealthViewers, 403, json{{"error", "You do not have access to Health."}, {"code", "forbidden"}}}},
       {"POST /api/health/products",
        {kHealthManagers, 403, herdRefusal("Only someone who manages Health can add products")}},
       {"POST /api/health/lots",

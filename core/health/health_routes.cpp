@@ -6,10 +6,12 @@
 #include "core/health/health_library.h"
 #include "core/health/health_reads.h"
 #include "core/health/health_record.h"
+#include "core/health/tasks/task_reads.h"
 #include "core/health/treatments.h"
 #include "core/health/vaccinations.h"
 #include "core/health/withdrawal.h"
 #include "core/util/ids.h"
+#include "core/util/record_fields.h"
 #include "core/util/text.h"
 
 namespace velmora::health {
@@ -102,6 +104,29 @@ json withdrawalWarnings(Context& c, const std::optional<std::string>& animalId) 
   return json{{"warnings", list}, {"today", w.time().dateOf(now)}, {"now", now}, {"timezone", w.time().zone()}};
 }
 
+// ---- GET /api/health/tasks?horizon=&domain=&asOf=
+
+// `asOf` replaces the present moment: an ISO date and time with its zone
+// (Z or an offset). Anything else is refused rather than read as now, so a
+// screen asking about another day never gets today's jobs by mistake.
+tasks::TaskQuery parseTasks(const RequestParts& r) {
+  tasks::TaskQuery q;
+  const std::string horizon = r.queryValue("horizon").value_or("");
+  if (!horizon.empty()) {
+    auto h = tasks::horizonNamed(horizon);
+    if (!h) throw api::apiErrorNoCode(400, "horizon must be one of: today,week,month");
+    q.horizon = *h;
+  }
+  q.domain = trim(r.queryValue("domain").value_or(""));
+  if (q.domain == "all") q.domain.clear();
+  if (const auto asOf = r.queryValue("asOf"); asOf && !asOf->empty()) {
+    q.asOf = fields::parseMoment(*asOf);
+    if (!q.asOf)
+      throw api::invalidRequest("asOf must be a date and time with its zone, such as 2025-12-13T10:00:00Z.");
+  }
+  return q;
+}
+
 }  // namespace
 
 std::vector<api::Route> healthRoutes() {
@@ -120,6 +145,11 @@ std::vector<api::Route> healthRoutes() {
                  })),
       api::route("GET", "/api/health/withdrawal", RouteKind::Read, seesHealth(),
                  makeHandler<std::optional<std::string>>(parseAnimalFilter, withdrawalWarnings)),
+      api::route("GET", "/api/health/tasks", RouteKind::Read,
+                 api::needAccess(Area::Health, Level::View, "You do not have access to Health."),
+                 makeHandler<tasks::TaskQuery>(parseTasks, [](Context& c, const tasks::TaskQuery& q) {
+                   return tasks::tasksAnswer(c.repos.sql, c.repos.clock, c.actor, q);
+                 })),
       api::route("GET", "/api/health/breeding", RouteKind::Read, seesHealth(),
                  makeHandler<std::optional<std::string>>(parseAnimalFilter, breeding)),
       api::route("POST", "/api/health/products", RouteKind::Write,

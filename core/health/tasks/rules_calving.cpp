@@ -1,0 +1,91 @@
+// The jobs before a calving: drying off, the move to the calving pen and
+// the calving watch. Only a pregnancy predicts a calving, so none of them
+// reaches an animal that is not carrying a calf.
+#include <cmath>
+
+#include "core/health/tasks/rules.h"
+
+namespace velmora::health::tasks {
+
+namespace {
+
+struct Target {
+  std::string date;
+  int days;  // from today to the target date
+};
+
+// The date N days before her predicted calving, and how far it lies from
+// today; none outside the rule's -3 to 7 days.
+std::optional<Target> beforeCalving(const Snapshot& s, const HerdAnimal& a, double n) {
+  if (!considered(a) || !a.repro.predictedCalving) return std::nullopt;
+  const Millis at = s.time.startOf(*a.repro.predictedCalving) - static_cast<Millis>(std::llround(n)) * kDayMs;
+  Target t{s.time.dateOf(at), 0};
+  t.days = s.time.daysBetween(s.today, t.date);
+  if (t.days < -3 || t.days > 7) return std::nullopt;
+  return t;
+}
+
+const char* targetSeverity(int d) { return d == 0 ? "due" : d < 0 ? "overdue" : "upcoming"; }
+
+}  // namespace
+
+void calvingWatch(const Snapshot& s, Tasks& out) {
+  for (const auto& a : s.animals) {
+    if (!considered(a) || !a.repro.predictedCalving) continue;
+    const std::string& date = *a.repro.predictedCalving;
+    const int d = s.time.daysBetween(s.today, date);
+    if (d < 0 || d > s.values.calvingWatchDays) continue;
+    const std::string tag = s.tagOf(a.facts.id);
+    Task t = animalTask(a.facts.id, "CALVING_WATCH", "calving", "daily");
+    t.id = "CALVING_WATCH:" + a.facts.id + ":" + date;
+    t.title = "🐄 " + tag + ": Calving due in " + std::to_string(d) + "d";
+    t.reason = "Predicted calving " + date + " (" + std::to_string(d) + "d) · DIM " +
+               (a.repro.dim ? std::to_string(*a.repro.dim) : "?") + " · prepare calving pen";
+    t.dueDate = date;
+    t.severity = d == 0 ? "overdue" : d <= 3 ? "due" : "upcoming";
+    t.actionRoute = "/health/breeding?log=calving&tag=" + urlPart(tag);
+    out.push_back(std::move(t));
+  }
+}
+
+// A cow already standing dry in the register has been dried off.
+void dryOffDue(const Snapshot& s, Tasks& out) {
+  const double n = s.values.dryOffDaysBeforeCalving;
+  for (const auto& a : s.animals) {
+    if (a.facts.lifeStage == "dry_cow") continue;
+    const auto target = beforeCalving(s, a, n);
+    if (!target) continue;
+    const std::string tag = s.tagOf(a.facts.id);
+    Task t = animalTask(a.facts.id, "DRY_OFF_DUE", "treatment", "weekly");
+    t.id = "DRY_OFF_DUE:" + tag + ":" + target->date;
+    t.title = "🐄 " + tag + ": Dry-off due";
+    const std::string detail = a.repro.dim && *a.repro.dim != 0 ? "DIM " + std::to_string(*a.repro.dim)
+                                                                : "predicted calving in " + number(n) + "d";
+    t.reason = "Due to dry-off " + target->date + " (" + std::to_string(target->days) + "d) — " + detail;
+    t.dueDate = target->date;
+    t.severity = targetSeverity(target->days);
+    t.actionRoute = "/health/treatments?tag=" + urlPart(tag);
+    t.meta = {{"target_date", target->date}};
+    out.push_back(std::move(t));
+  }
+}
+
+void closeUpMove(const Snapshot& s, Tasks& out) {
+  for (const auto& a : s.animals) {
+    const auto target = beforeCalving(s, a, s.values.closeUpDaysBeforeCalving);
+    if (!target) continue;
+    const std::string tag = s.tagOf(a.facts.id);
+    Task t = animalTask(a.facts.id, "CLOSE_UP_MOVE", "calving", "weekly");
+    t.id = "CLOSE_UP_MOVE:" + tag + ":" + target->date;
+    t.title = "🐄 " + tag + ": Close-up move";
+    t.reason = "Move to close-up pen " + target->date + " (" + std::to_string(target->days) +
+               "d) — pre-calving vaccines due";
+    t.dueDate = target->date;
+    t.severity = targetSeverity(target->days);
+    t.actionRoute = "/health/vaccination?tag=" + urlPart(tag);
+    t.meta = {{"target_date", target->date}};
+    out.push_back(std::move(t));
+  }
+}
+
+}  // namespace velmora::health::tasks

@@ -1,0 +1,176 @@
+// The treatment, fresh-cow and hoof jobs: withdrawal warnings, follow-up
+// doses, the fresh-cow screen, the ketosis test, lameness follow-up and
+// drying off.
+#include "core/health/detail_notes.h"
+#include "core/health/tasks/rules.h"
+#include "core/util/ids.h"
+#include "core/util/record_fields.h"
+
+namespace velmora::health::tasks {
+
+namespace {
+
+json opt(const auto& v) { return v ? json(*v) : json(nullptr); }
+
+bool containsAny(const std::string& lowerText, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (lowerText.find(w) != std::string::npos) return true;
+  return false;
+}
+
+std::string treatmentsLink(const std::string& tag) { return "/health/treatments?tag=" + urlPart(tag); }
+
+}  // namespace
+
+// Every animal still under withdrawal, whatever she is now: the warnings
+// are about food, and a milk or meat hold must never drop off a list.
+void withdrawalMilk(const Snapshot& s, Tasks& out) {
+  for (const auto& [animalId, w] : s.withdrawal) {
+    if (!w.firstSafeMilking || *w.firstSafeMilking <= s.now) continue;
+    const std::string tag = s.tagOf(animalId);
+    Task t = animalTask(animalId, "WITHDRAWAL_MILK", "treatment", "daily");
+    t.id = "WITHDRAWAL_MILK:" + animalId + ":" + std::to_string(*w.firstSafeMilking);
+    t.title = "⛔ " + tag + ": DO NOT ADD TO TANK";
+    t.reason = (w.drug ? *w.drug + " " : "") + "treated; first safe milking " + *w.firstSafeMilkingDate;
+    if (w.firstSafeMilkingTime) t.reason += " @ " + *w.firstSafeMilkingTime;
+    t.dueDate = w.firstSafeMilkingDate;
+    t.dueAt = w.firstSafeMilking;
+    t.windowStart = s.today;
+    t.severity = "stop";
+    t.actionRoute = "/health/treatments?withdrawal=" + animalId;
+    t.meta = {{"meat_safe_date", opt(w.meatSafeDate)},
+              {"milk_days", opt(w.milkDays)},
+              {"meat_days", opt(w.meatDays)},
+              {"first_safe_milking_time", opt(w.firstSafeMilkingTime)},
+              {"drug", opt(w.drug)}};
+    out.push_back(std::move(t));
+  }
+}
+
+void withdrawalMeat(const Snapshot& s, Tasks& out) {
+  for (const auto& [animalId, w] : s.withdrawal) {
+    if (!w.meatSafeAt || *w.meatSafeAt <= s.now) continue;
+    const std::string tag = s.tagOf(animalId);
+    Task t = animalTask(animalId, "WITHDRAWAL_MEAT", "treatment", "daily");
+    t.id = "WITHDRAWAL_MEAT:" + animalId + ":" + *w.meatSafeDate;
+    t.title = "⛔ " + tag + ": HOLD FOR SALE/CULL";
+    t.reason = (w.drug ? *w.drug + " " : "") + "meat withdrawal ends " + *w.meatSafeDate;
+    if (w.meatDays) t.reason += " (" + number(*w.meatDays) + "d)";
+    t.dueDate = w.meatSafeDate;
+    t.dueAt = w.meatSafeAt;
+    t.severity = "stop";
+    t.actionRoute = "/health/treatments?withdrawal=" + animalId;
+    t.meta = {{"meat_safe_date", opt(w.meatSafeDate)},
+              {"meat_days", opt(w.meatDays)},
+              {"milk_days", opt(w.milkDays)},
+              {"drug", opt(w.drug)},
+              {"first_safe_milking", opt(w.firstSafeMilkingDate)},
+              {"first_safe_milking_epoch", opt(w.firstSafeMilking)}};
+    out.push_back(std::move(t));
+  }
+}
+
+void treatmentDoseDue(const Snapshot& s, Tasks& out) {
+  for (const auto& e : s.health) {
+    if (e.type != "treatment" && e.type != "mastitis" && e.type != "lameness") continue;
+    const HerdAnimal* a = s.animal(e.animalId);
+    if (!a || !a->active) continue;
+    const auto followup = detailOf(e.details, {"followup_date", "followupDate"});
+    if (!followup || !fields::isRecordDate(*followup)) continue;
+    if (*fields::parseMoment(*followup + "T00:00:00Z") > s.now) continue;
+    const std::string outcome = toLower(detailOf(e.details, {"outcome"}).value_or(""));
+    if (containsAny(outcome, {"cured", "recovering", "died", "culled"})) continue;
+    const int n = daysSince(s, *followup);
+    const std::string tag = s.tagOf(e.animalId);
+    Task t = animalTask(e.animalId, "TREATMENT_DOSE_DUE", "treatment", "daily");
+    t.id = "TREATMENT_DOSE_DUE:" + e.id;
+    t.title = "🩹 " + tag + ": Treatment follow-up due";
+    t.reason = std::to_string(n) + "d overdue · follow-up " + *followup + " · " + e.type;
+    t.dueDate = *followup;
+    t.severity = n > 0 ? "overdue" : "due";
+    t.actionRoute = treatmentsLink(tag);
+    out.push_back(std::move(t));
+  }
+}
+
+void freshScreen(const Snapshot& s, Tasks& out) {
+  const auto& v = s.values;
+  for (const auto& a : s.animals) {
+    if (!considered(a) || !a.repro.fresh || *a.repro.dim > v.observeThroughDim) continue;
+    bool screened = false;
+    for (const HealthEvent* e : s.healthOf(a.facts.id))
+      if (e->type == "fresh_screen" && e->date >= s.today) screened = true;
+    if (screened) continue;
+    const std::string dim = std::to_string(*a.repro.dim);
+    const std::string tag = s.tagOf(a.facts.id);
+    Task t = animalTask(a.facts.id, "FRESH_SCREEN", "fresh", "daily");
+    t.id = "FRESH_SCREEN:" + a.facts.id + ":" + s.today;
+    t.title = "🐄 " + tag + ": Fresh-cow daily screen (DIM " + dim + ")";
+    t.reason = "DIM " + dim + " (screen 0-" + number(v.screenDimEnd) + ", observe through " +
+               number(v.observeThroughDim) + ") · temp > " + number(v.tempThresholdC) + "°C?";
+    t.dueDate = s.today;
+    t.severity = "due";
+    t.actionRoute = "/health/treatments?log=fresh_screen&tag=" + urlPart(tag);
+    out.push_back(std::move(t));
+  }
+}
+
+// A test of this lactation counts: one before her last calving says nothing
+// about the ketosis risk of the calving since.
+void ketosisTest(const Snapshot& s, Tasks& out) {
+  const auto& v = s.values;
+  for (const auto& a : s.animals) {
+    if (!considered(a) || !a.repro.lastCalving || *a.repro.dim < v.ketosisTestDimStart ||
+        *a.repro.dim > v.ketosisTestDimEnd)
+      continue;
+    bool tested = false;
+    for (const HealthEvent* e : s.healthOf(a.facts.id))
+      if (e->date >= *a.repro.lastCalving && e->notes && toLower(*e->notes).find("bhb") != std::string::npos)
+        tested = true;
+    if (tested) continue;
+    const std::string dim = std::to_string(*a.repro.dim);
+    const std::string tag = s.tagOf(a.facts.id);
+    Task t = animalTask(a.facts.id, "KETOSIS_TEST", "fresh", "weekly");
+    t.id = "KETOSIS_TEST:" + a.facts.id + ":" + s.today;
+    t.title = "🐄 " + tag + ": BHB ketosis test (DIM " + dim + ")";
+    t.reason = "DIM " + dim + " (test window " + number(v.ketosisTestDimStart) + "-" + number(v.ketosisTestDimEnd) +
+               ") · subclinical >" + number(v.bhbSubclinicalMgdl) + " mg/dL, clinical >" +
+               number(v.bhbClinicalMgdl) + " mg/dL — test";
+    t.dueDate = s.today;
+    t.severity = "due";
+    t.actionRoute = "/health/treatments?log=ketosis_test&tag=" + urlPart(tag);
+    out.push_back(std::move(t));
+  }
+}
+
+void lameFollowup(const Snapshot& s, Tasks& out) {
+  const auto& v = s.values;
+  for (const auto& a : s.animals) {
+    if (!considered(a)) continue;
+    const HealthEvent* newest = nullptr;  // health events come newest first
+    for (const HealthEvent* e : s.healthOf(a.facts.id)) {
+      const std::string type = toLower(e->type);
+      if (!e->notes || (type.find("loco") == std::string::npos && type.find("lamen") == std::string::npos &&
+                        type.find("score") == std::string::npos))
+        continue;
+      newest = e;
+      break;
+    }
+    if (!newest) continue;
+    const auto scoreText = detailOf(newest->details, {"score", "locomotion"});
+    const auto score = scoreText ? leadingNumber(*scoreText) : std::nullopt;
+    if (!score || *score < v.locomotionAlarmThreshold) continue;
+    const std::string tag = s.tagOf(a.facts.id);
+    Task t = animalTask(a.facts.id, "LAME_FOLLOWUP", "hoof", "weekly");
+    t.id = "LAME_FOLLOWUP:" + a.facts.id;
+    t.title = "🐄 " + tag + ": Hoof check (locomotion " + number(*score) + ")";
+    t.reason = "Locomotion score " + number(*score) + " >= " + number(v.locomotionAlarmThreshold) + " on " +
+               newest->date + " — hoof trim within " + number(v.hoofCheckFollowupDays) + "d";
+    t.dueDate = s.today;
+    t.severity = "due";
+    t.actionRoute = treatmentsLink(tag);
+    out.push_back(std::move(t));
+  }
+}
+
+}  // namespace velmora::health::tasks
