@@ -88,3 +88,30 @@ test('Health home: the calving shows with its date, and Done on the pregnancy ch
   await screenshot(page, 'health-home-jobs');
   assert.deepEqual(errors, []);
 });
+
+test('Treatments: the week’s actions on Overview and the Monthly Review with its nine cards', async () => {
+  const { page, server, errors } = app;
+  await page.goto(new URL('#/health/treatments', server.url).href);
+  const actions = page.locator('section.weekly-actions');
+  await actions.getByText(/^\d+ actions? due this week\.$/).waitFor();
+  const stop = actions.locator('li', { hasText: 'C401: DO NOT ADD TO TANK' });
+  await stop.locator('.badge', { hasText: 'STOP' }).waitFor();
+
+  await page.getByRole('tab', { name: 'Monthly Review' }).click();
+  await page.getByRole('heading', { name: 'Monthly Review — Treatments' }).waitFor();
+  await page.getByText(/^Period ending \d{2}-\d{2}-\d{4} · generated from the treatments performance KPIs\.$/).waitFor();
+  const cards = page.locator('.monthly-review .figure-card .figure-label');
+  assert.deepEqual(await cards.allInnerTexts(), [
+    'Mastitis', 'Cure rate', 'Treatment incidence', 'In withdrawal', 'Lameness', 'Ketosis', 'Milk fever', 'Metritis', 'Total cost',
+  ]);
+  // C401 is the one cow in milk withdrawal.
+  const withdrawal = page.locator('.figure-card[data-figure="treatments.in_withdrawal"]');
+  await withdrawal.locator('.figure-value', { hasText: '1 cows' }).waitFor();
+  await withdrawal.getByRole('button', { name: 'About In withdrawal' }).click();
+  await withdrawal.getByText('Animals currently in milk or meat withdrawal.').waitFor();
+  await page.getByRole('heading', { name: 'Three biggest problems & tasks' }).waitFor();
+  await page.getByRole('heading', { name: 'Alerts needing attention' }).waitFor();
+  await page.getByRole('button', { name: 'Print page' }).waitFor();
+  await screenshot(page, 'treatments-monthly-review');
+  assert.deepEqual(errors, []);
+});

@@ -6,7 +6,8 @@ import { atLeast } from '../shell/gate';
 import { person } from '../shell/layout';
 import { seesHealth } from './access';
 import { DoNotSellCard } from './DoNotSellCard';
-import { KIND_ICONS, jobRows, thisWeek, whenText, type JobRow } from './jobs';
+import { jobRows, thisWeek, whenText, type JobRow } from './jobs';
+import { KindIcon } from './KindIcon';
 import { getTasks } from './tasksApi';
 import './health.css';
 
@@ -59,7 +60,7 @@ export function TodoCard() {
         <ul class="todo-list">
           {rows.slice(0, 5).map((r) => (
             <li key={r.key}>
-              <span aria-hidden="true">{KIND_ICONS[r.kind]}</span> <strong>{r.title}</strong>{' '}
+              <KindIcon kind={r.kind} /> <strong>{r.title}</strong>{' '}
               {r.animals.length > 0 && <span class="job-tag">{r.animals.map((a) => a.tag).join(', ')}</span>}{' '}
               <span class={`job-when when-${r.bucket}`}>{whenText(r)}</span>
             </li>

@@ -1,5 +1,6 @@
 import { recordsHealth } from './access';
-import { KIND_ICONS, isStockJob, whenText, type Bucket, type JobAnimal, type JobRow } from './jobs';
+import { isStockJob, whenText, type Bucket, type JobAnimal, type JobRow } from './jobs';
+import { KindIcon } from './KindIcon';
 import type { Task } from './tasksApi';
 
 // The health home's job list: late, today and this week, then a folded
@@ -52,9 +53,7 @@ function JobRows({ rows, onDone }: { rows: JobRow[]; onDone: (task: Task, animal
     <ul class="jobs">
       {rows.map((row) => (
         <li key={row.key} class={`job job-${row.bucket}`} data-rule={row.ruleId}>
-          <span class="job-icon" aria-hidden="true">
-            {KIND_ICONS[row.kind]}
-          </span>
+          <KindIcon kind={row.kind} />
           <div class="job-body">
             <p class="job-head">
               <strong class="job-title">{row.title}</strong>{' '}

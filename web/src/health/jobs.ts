@@ -8,18 +8,6 @@ import type { Task } from './tasksApi';
 export type Bucket = 'late' | 'today' | 'week' | 'later';
 export type Kind = 'heat' | 'breeding' | 'pregcheck' | 'check' | 'calving' | 'vaccine' | 'stock' | 'medicine' | 'hoof';
 
-export const KIND_ICONS: Record<Kind, string> = {
-  heat: '🔥',
-  breeding: '🐄',
-  pregcheck: '🤰',
-  check: '🩺',
-  calving: '🐮',
-  vaccine: '💉',
-  stock: '📦',
-  medicine: '💊',
-  hoof: '🦶',
-};
-
 // The symbol a title begins with ("⛔", "🐄", "📊" …) and the blank after it.
 export function stripSymbol(title: string): string {
   return title.replace(/^[^\p{L}\p{N}]+/u, '').trimStart();
