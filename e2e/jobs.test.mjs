@@ -115,3 +115,24 @@ test('Treatments: the week’s actions on Overview and the Monthly Review with i
   await screenshot(page, 'treatments-monthly-review');
   assert.deepEqual(errors, []);
 });
+
+test('Breeding and Vaccination: the week’s actions and a Monthly Review of their own figures', async () => {
+  const { page, server, errors } = app;
+  await page.goto(new URL('#/health/breeding', server.url).href);
+  const actions = page.locator('section.weekly-actions');
+  await actions.locator('li', { hasText: 'C401: Breeding follow-up overdue' }).locator('.badge', { hasText: /^Overdue/ }).waitFor();
+  await page.getByRole('tab', { name: 'Monthly Review' }).click();
+  await page.getByRole('heading', { name: 'Monthly Review — Breeding' }).waitFor();
+  await page.locator('.monthly-review .figure-card[data-figure="breeding.preg_rate_21d"]').getByText('21-day pregnancy rate').waitFor();
+  await page.locator('.monthly-review').getByRole('heading', { name: 'Three biggest problems & tasks' }).waitFor();
+  await screenshot(page, 'breeding-monthly-review');
+
+  await page.goto(new URL('#/health/vaccination', server.url).href);
+  await page.locator('section.weekly-actions').getByText('All up to date — no actions due this week.').waitFor();
+  await page.getByRole('tab', { name: 'Monthly Review' }).click();
+  await page.getByRole('heading', { name: 'Monthly Review — Vaccination' }).waitFor();
+  assert.deepEqual(await page.locator('.monthly-review .figure-card .figure-label').allInnerTexts(), [
+    'Overdue', 'Due next 14d', 'Products in stock', 'Reactions',
+  ]);
+  assert.deepEqual(errors, []);
+});

@@ -14,7 +14,9 @@ export function FigureCard({ figure: f }: { figure: Figure }) {
       <div class="figure-card-head">
         <span class="figure-label">{f.label}</span>
         <button type="button" class="info-button" aria-expanded={info} aria-controls={infoId} aria-label={`About ${f.label}`} onClick={() => setInfo(!info)}>
-          ⓘ
+          <svg viewBox="0 0 24 24" width="18" height="18" aria-hidden="true" focusable="false">
+            <path d="M12 21a9 9 0 1 0 0-18 9 9 0 0 0 0 18zM12 11v6M12 7.5v.5" fill="none" stroke="currentColor" stroke-width="1.8" stroke-linecap="round" />
+          </svg>
         </button>
       </div>
       <span class="badge window-badge">{windowBadge(f.window, f.n, f.minN ?? 0)}</span>
@@ -29,7 +31,7 @@ export function FigureCard({ figure: f }: { figure: Figure }) {
           <p>Window: {windowBadge(f.window, f.n, f.minN ?? 0)}</p>
         </div>
       )}
-      <p class="figure-value">
+      <p class="figure-value figure-card-value">
         {valueText(f, state)} <span class={`state-word state-${state}`}>{STATE_WORDS[state]}</span>
       </p>
       <p class="muted">{sampleText(f, state)}</p>
