@@ -86,6 +86,16 @@ test('Health home: the calving shows with its date, and Done on the pregnancy ch
   await jobs.locator('li.job', { hasText: 'Pregnancy check' }).waitFor({ state: 'detached' });
   await calving.waitFor();
   await screenshot(page, 'health-home-jobs');
+
+  // "Add record" opens the record asked for; closing it gives focus back to the menu's button.
+  const add = page.getByRole('button', { name: 'Add record' });
+  await add.click();
+  await page.getByRole('button', { name: 'Sick animal / medicine' }).click();
+  const sick = page.getByRole('dialog', { name: 'Add Treatment event' });
+  await sick.waitFor();
+  await page.keyboard.press('Escape');
+  await sick.waitFor({ state: 'detached' });
+  assert.equal(await add.evaluate((el) => el === document.activeElement), true);
   assert.deepEqual(errors, []);
 });
 

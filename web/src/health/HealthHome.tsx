@@ -1,4 +1,4 @@
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
 import { Card, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
@@ -113,16 +113,22 @@ export function HealthHome() {
 }
 
 function AddRecordMenu(props: { open: boolean; onToggle: () => void; onChoose: (o: Open) => void }) {
+  const toggle = useRef<HTMLButtonElement>(null);
+  // The dialog gives focus back to what had it; the menu item is gone by then.
+  const choose = (o: Open) => {
+    toggle.current?.focus();
+    props.onChoose(o);
+  };
   return (
     <div class="add-record">
-      <button type="button" class="primary" aria-expanded={props.open} aria-controls="add-record-menu" onClick={props.onToggle}>
+      <button ref={toggle} type="button" class="primary" aria-expanded={props.open} aria-controls="add-record-menu" onClick={props.onToggle}>
         Add record
       </button>
       {props.open && (
         <ul id="add-record-menu" class="add-record-menu" onKeyDown={(e) => e.key === 'Escape' && props.onToggle()}>
           {ADD_RECORD.map(([label, o]) => (
             <li key={label}>
-              <button type="button" onClick={() => props.onChoose(o)}>
+              <button type="button" onClick={() => choose(o)}>
                 {label}
               </button>
             </li>
