@@ -123,6 +123,17 @@ test('Treatments: the week’s actions on Overview and the Monthly Review with i
   await page.getByRole('heading', { name: 'Alerts needing attention' }).waitFor();
   await page.getByRole('button', { name: 'Print page' }).waitFor();
   await screenshot(page, 'treatments-monthly-review');
+
+  // Printed, the review stands alone; other screens print as they are.
+  const visibility = (selector) => page.locator(selector).first().evaluate((el) => getComputedStyle(el).visibility);
+  await page.emulateMedia({ media: 'print' });
+  assert.equal(await visibility('.monthly-review h2'), 'visible');
+  assert.equal(await visibility('.page-header h1'), 'hidden');
+  await page.emulateMedia({ media: 'screen' });
+  await page.getByRole('tab', { name: 'Overview' }).click();
+  await page.emulateMedia({ media: 'print' });
+  assert.equal(await visibility('.page-header h1'), 'visible');
+  await page.emulateMedia({ media: 'screen' });
   assert.deepEqual(errors, []);
 });
 
