@@ -5,9 +5,7 @@ import { actionRows, actionsCountText } from './actions';
 import { getTasks, type TaskList } from './tasksApi';
 
 // The week's tasks of one health area, on that screen's Overview tab.
-// `filter` narrows the area's list (the Vaccination screen keeps its own
-// rules, not the lot jobs of the inventory).
-export function WeeklyActions({ domain, title, filter }: { domain: string; title: string; filter?: (ruleId: string) => boolean }) {
+export function WeeklyActions({ domain, title }: { domain: string; title: string }) {
   const { loaded } = useLoad<TaskList>(() => getTasks('week', domain), `Could not load the ${domain} actions.`, [domain]);
   return (
     <Card title={title} class="weekly-actions">
@@ -16,14 +14,14 @@ export function WeeklyActions({ domain, title, filter }: { domain: string; title
       ) : loaded.state === 'failed' ? (
         <p class="error" role="alert">{loaded.message}</p>
       ) : (
-        <ActionList list={loaded.value} filter={filter} />
+        <ActionList list={loaded.value} />
       )}
     </Card>
   );
 }
 
-function ActionList({ list, filter }: { list: TaskList; filter?: (ruleId: string) => boolean }) {
-  const tasks = filter ? list.tasks.filter((t) => filter(t.ruleId)) : list.tasks;
+function ActionList({ list }: { list: TaskList }) {
+  const tasks = list.tasks;
   const rows = actionRows(tasks, list.tags, farmToday(list.farmTimezone), list.farmTimezone);
   return (
     <>
