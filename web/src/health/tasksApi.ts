@@ -1,5 +1,4 @@
 import { request } from '../api/client';
-import type { Template } from './healthApi';
 
 // The farm's jobs as the core works them out on each read; nothing of it
 // is stored, so a job leaves the list as soon as the records stop raising it.
@@ -44,7 +43,8 @@ export interface TaskList {
   tasks: Task[];
   counts: { stop: number; overdue: number; due: number; upcoming: number; total: number; byDomain: Record<string, number> };
   tags: Record<string, string>;
-  templates: Template[] | unknown[];
+  // The protocol shapes the rules used; these screens read templates from the health data.
+  templates: unknown[];
 }
 
 export function getTasks(horizon: Horizon, domain?: string): Promise<TaskList> {
