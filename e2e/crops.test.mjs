@@ -101,3 +101,27 @@ test('Crops: a field sown, worked, cut and sold, then costed and in the books', 
   assert.equal(plan.sowings[0].status, 'finished');
   assert.equal(plan.sowings[0].held, 0);
 });
+
+test("Crops: a cost entered as money out on the Finance home joins the crop's cost sheet", async () => {
+  const { page, server } = app;
+  await page.goto(new URL('#/finance', page.url()).href);
+  await page.getByRole('heading', { level: 1, name: 'Finance' }).waitFor();
+  await page.getByRole('button', { name: 'Money out' }).click();
+  const form = page.getByRole('dialog', { name: 'Money out' });
+  await form.getByLabel('What is it for?').selectOption({ label: 'Crop labour' });
+  const crop = form.getByLabel('Which crop?');
+  const oats = (await crop.locator('option').allInnerTexts()).find((t) => /^Oats.*, North \(.*\) — finished$/.test(t));
+  assert.ok(oats, 'the crop cut last ends within 90 days and is offered as finished');
+  await crop.selectOption({ label: oats });
+  await form.getByLabel('Item or work').fill('Cutting labour');
+  await form.getByLabel('Amount (Rs)').fill('1200');
+  await form.getByRole('button', { name: 'Save' }).click();
+  await page.getByText('Saved: Money out Rs 1,200 — added to the crop').waitFor();
+
+  const plan = (await server.api('GET', '/api/crops')).body;
+  const sowing = (await server.api('GET', `/api/crops/sowings/${plan.sowings[0].id}`)).body;
+  const cost = sowing.costs.find((c) => c.item === 'Cutting labour');
+  assert.ok(cost, JSON.stringify(sowing.costs));
+  assert.equal(cost.amount, 1200);
+  assert.equal(cost.category, 'labour');
+});
