@@ -101,3 +101,74 @@ test('Crops: a field sown, worked, cut and sold, then costed and in the books', 
   assert.equal(plan.sowings[0].status, 'finished');
   assert.equal(plan.sowings[0].held, 0);
 });
+
+test("Crops: a cost entered as money out on the Finance home joins the crop's cost sheet", async () => {
+  const { page, server } = app;
+  await page.goto(new URL('#/finance', page.url()).href);
+  await page.getByRole('heading', { level: 1, name: 'Finance' }).waitFor();
+  await page.getByRole('button', { name: 'Money out' }).click();
+  const form = page.getByRole('dialog', { name: 'Money out' });
+  await form.getByLabel('What is it for?').selectOption({ label: 'Crop labour' });
+  const crop = form.getByLabel('Which crop?');
+  const oats = (await crop.locator('option').allInnerTexts()).find((t) => /^Oats.*, North \(.*\) — finished$/.test(t));
+  assert.ok(oats, 'the crop cut last ends within 90 days and is offered as finished');
+  await crop.selectOption({ label: oats });
+  await form.getByLabel('Item or work').fill('Cutting labour');
+  await form.getByLabel('Amount (Rs)').fill('1200');
+  await form.getByRole('button', { name: 'Save' }).click();
+  await page.getByText('Saved: Money out Rs 1,200 — added to the crop').waitFor();
+
+  const plan = (await server.api('GET', '/api/crops')).body;
+  const sowing = (await server.api('GET', `/api/crops/sowings/${plan.sowings[0].id}`)).body;
+  const cost = sowing.costs.find((c) => c.item === 'Cutting labour');
+  assert.ok(cost, JSON.stringify(sowing.costs));
+  assert.equal(cost.amount, 1200);
+  assert.equal(cost.category, 'labour');
+});
+
+test('Crops: undo a sale, copy the season forward, budget the next one from it, and the accounts', async () => {
+  const { page, server } = app;
+  const first = (await server.api('GET', '/api/crops')).body.sowings[0];
+  await page.goto(new URL(`#/crops/${first.id}`, page.url()).href);
+  const sales = page.getByRole('list', { name: 'Sales' });
+  await sales.getByText('Rs 10,000').waitFor();
+  await sales.getByRole('button', { name: 'Undo' }).click();
+  const ask = page.getByRole('alertdialog', { name: 'Undo this record?' });
+  await ask.getByRole('button', { name: 'Undo' }).click();
+  await ask.waitFor({ state: 'detached' });
+  const after = (await server.api('GET', `/api/crops/sowings/${first.id}`)).body;
+  assert.deepEqual(after.sales.map((s) => [s.amount, s.undone, s.reverses_sale_id !== null]).sort(), [[-10000, false, true], [10000, true, false]]);
+
+  await page.goto(new URL('#/crops', page.url()).href);
+  const copy = page.locator('section', { has: page.getByRole('heading', { name: 'Plan next year from a past season' }) });
+  await copy.getByRole('button', { name: 'Copy to next year' }).click();
+  await copy.getByText('1 crop added to the plan').waitFor();
+  await copy.getByRole('button', { name: 'Copy to next year' }).click();
+  await copy.getByText('Already in the plan').waitFor();
+  const plan = (await server.api('GET', '/api/crops')).body;
+  assert.deepEqual(plan.sowings.map((s) => s.status).sort(), ['finished', 'planned']);
+
+  await page.goto(new URL('#/crops/budget', page.url()).href);
+  await page.getByRole('button', { name: 'New budget' }).first().click();
+  const form = page.getByRole('dialog', { name: 'New budget' });
+  await form.getByLabel('Crop', { exact: true }).selectOption('oats');
+  // Next year's sowing: its season follows the one grown, whose lines fill the budget.
+  const nextYear = `${Number(first.planned_sow_on.slice(0, 4)) + 1}${first.planned_sow_on.slice(4)}`;
+  await form.getByLabel('Planned sowing').fill(nextYear);
+  await form.getByLabel('Acres').fill('2');
+  await form.getByLabel('Target t / acre').fill('20');
+  await form.getByRole('button', { name: 'Fill from last season' }).click();
+  await form.getByText(/^Quantities from .*; rates are the latest you paid\.$/).waitFor();
+  await form.getByRole('button', { name: 'Save budget' }).click();
+  await form.waitFor({ state: 'detached' });
+  const budgets = (await server.api('GET', '/api/crops/reports?report=budgets')).body.budgets;
+  assert.equal(budgets.length, 1);
+  // Last season's lines per acre: 37,000 and the 1,200 of labour from Finance, on 2 acres.
+  assert.equal(budgets[0].totals.perAcre, 19100);
+  await page.locator('.budget-card').getByText('Rs 38,200').first().waitFor();
+
+  await page.goto(new URL('#/crops/accounts', page.url()).href);
+  await page.getByRole('heading', { name: 'Spent on crops' }).waitFor();
+  await page.getByRole('heading', { name: 'Spent, by category' }).waitFor();
+  await screenshot(page, 'crop-accounts');
+});

@@ -120,3 +120,36 @@ test('Vaccination: add a lot, give a dose from it and see the stock drop', async
   await screenshot(page, 'health-vaccination-records');
   assert.deepEqual(errors, []);
 });
+
+test('Vaccination: plan a campaign for the milking cows from the lot, then carry it out', async () => {
+  const { page, errors } = app;
+  await page.goto(new URL('#/health/vaccination', app.server.url).href);
+  await page.getByRole('heading', { level: 1, name: 'Vaccination' }).waitFor();
+  await page.getByRole('tab', { name: 'Campaigns' }).click();
+  await page.getByText('No campaigns planned yet. Add one above.').waitFor();
+  const form = page.locator('form', { has: page.getByRole('heading', { name: 'Plan a vaccination campaign (whole herd / group)' }) });
+  await form.getByRole('button', { name: 'Plan campaign' }).click();
+  await page.getByText('Vaccine, target group and planned date are required').waitFor();
+  await form.getByLabel('Vaccine *').selectOption({ label: 'Foot-and-mouth (FMD)' });
+  await form.getByLabel('Target group *').selectOption({ label: 'Lactating cows' });
+  await form.getByLabel('Dose #').fill('2');
+  await form.getByLabel('Lot number').selectOption({ label: 'FMD-24A — 9 doses' });
+  await form.getByRole('button', { name: 'Plan campaign' }).click();
+
+  const planned = page.getByRole('table', { name: 'Planned campaigns' });
+  const row = planned.locator('tbody tr', { hasText: 'Foot-and-mouth (FMD)' });
+  await row.getByText('Lactating cows').waitFor();
+  await row.getByRole('button', { name: 'Implement' }).click();
+  const ask = page.getByRole('alertdialog', { name: 'Record vaccinations?' });
+  await ask.getByText(/"Foot-and-mouth \(FMD\)" against Lactating cows, planned \d{4}-\d{2}-\d{2}\./).waitFor();
+  await ask.getByRole('button', { name: 'Record' }).click();
+  await page.getByRole('table', { name: 'Implemented campaigns' }).locator('tbody tr', { hasText: 'Implemented' }).waitFor();
+  await page.getByText('No campaigns planned yet. Add one above.').waitFor();
+
+  // Both milking cows got dose 2 from the lot, which went down by two.
+  const data = (await app.server.api('GET', '/api/health/data')).body;
+  const second = data.vaccinations.filter((v) => v.dose_number === 2);
+  assert.equal(second.length, 2, JSON.stringify(data.vaccinations));
+  assert.equal(data.lots[0].quantity_on_hand, 7);
+  assert.deepEqual(errors, []);
+});

@@ -125,14 +125,15 @@ test('Treatments: the week’s actions on Overview and the Monthly Review with i
   await screenshot(page, 'treatments-monthly-review');
 
   // Printed, the review stands alone; other screens print as they are.
-  const visibility = (selector) => page.locator(selector).first().evaluate((el) => getComputedStyle(el).visibility);
+  const shown = (selector) => page.locator(selector).first().evaluate((el) => el.getClientRects().length > 0);
   await page.emulateMedia({ media: 'print' });
-  assert.equal(await visibility('.monthly-review h2'), 'visible');
-  assert.equal(await visibility('.page-header h1'), 'hidden');
+  assert.equal(await shown('.monthly-review h2'), true);
+  assert.equal(await shown('.page-header h1'), false);
+  assert.equal(await shown('.monthly-review button'), false);
   await page.emulateMedia({ media: 'screen' });
   await page.getByRole('tab', { name: 'Overview' }).click();
   await page.emulateMedia({ media: 'print' });
-  assert.equal(await visibility('.page-header h1'), 'visible');
+  assert.equal(await shown('.page-header h1'), true);
   await page.emulateMedia({ media: 'screen' });
   assert.deepEqual(errors, []);
 });

@@ -95,3 +95,21 @@ test('Milk: a cow under a treatment\'s withdrawal is offered as thrown away', as
   const stored = await app.server.api('GET', '/api/milk/balance');
   assert.deepEqual(stored.body.suggestedDiscard, { litres: 8.25, animals: 1 });
 });
+
+test('Milk: the printed register is the blank sheet of the milking animals, on one page', async () => {
+  const { page } = app;
+  await page.goto(new URL('#/milk', app.server.url).href);
+  await page.getByRole('heading', { level: 1, name: 'Milk' }).waitFor();
+  const sheet = page.locator('section.milk-register');
+  assert.equal(await sheet.isVisible(), false, 'the register shows only on paper');
+  await page.emulateMedia({ media: 'print' });
+  try {
+    await sheet.getByText('Milk register').waitFor();
+    assert.deepEqual(await sheet.locator('tbody td:first-child').allInnerTexts(), ['C001', 'C002', 'C003']);
+    assert.equal(await page.getByRole('heading', { level: 1, name: 'Milk', exact: true }).isVisible(), false, 'the screen itself does not print');
+    const pdf = await page.pdf({ format: 'A4' });
+    assert.equal((pdf.toString('latin1').match(/\/Type\s*\/Page(?![s\w])/g) ?? []).length, 1);
+  } finally {
+    await page.emulateMedia({ media: 'screen' });
+  }
+});

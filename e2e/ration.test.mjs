@@ -94,6 +94,8 @@ test('Ration: price four feeds, build a ration, take a cheaper one, print the fe
   await page.emulateMedia({ media: 'print' });
   assert.equal(await sheet.isVisible(), true);
   assert.equal(await page.getByRole('heading', { level: 1 }).isVisible(), false);
+  const pdf = await page.pdf({ format: 'A4' });
+  assert.equal((pdf.toString('latin1').match(/\/Type\s*\/Page(?![s\w])/g) ?? []).length, 1, 'the sheet prints alone on one page');
   await page.emulateMedia({ media: 'screen' });
   await screenshot(page, 'ration-editor');
 

@@ -1,29 +1,15 @@
-import { useId } from 'preact/hooks';
 import { TextField } from '../ui/Field';
 import { bookDate } from './bookDates';
 import {
   advanceCheck, balanceMove, EXPENSE_REASONS, IN_REASONS, isExpense, overpaid, paidNowCheck, partiesOfKind, partyKind,
   partyRequired, PAYMENT_REASONS, takesAdvanceBack, takesPaidNow, total, type EntryState,
 } from './entryRules';
+import { Choice, type Group } from './Choice';
+import { CROP_REASONS, isCropReason } from './cropReasons';
+import { CropFields, type CropData } from './EntryCropFields';
 import type { Party } from './financeApi';
 import { ft } from './financeLang';
 import { formBalanceText, rs, typedNumber } from './money';
-
-type Group = { label?: string; options: [string, string][] };
-
-function Choice({ label, value, groups, onValue, hint }: { label: string; value: string; groups: Group[]; onValue: (v: string) => void; hint?: string }) {
-  const id = useId();
-  const opts = (o: [string, string][]) => o.map(([v, l]) => <option key={v} value={v}>{l}</option>);
-  return (
-    <div class="field">
-      <label class="field-label" for={id}>{label}</label>
-      <select id={id} value={value} onChange={(e) => onValue(e.currentTarget.value)} aria-describedby={hint ? `${id}-hint` : undefined}>
-        {groups.map((g, i) => (g.label ? <optgroup key={i} label={g.label}>{opts(g.options)}</optgroup> : opts(g.options)))}
-      </select>
-      {hint && <span class="field-hint" id={`${id}-hint`}>{hint}</span>}
-    </div>
-  );
-}
 
 const reasonLabel = (r: string) => ft(`finance.reason.${r}`);
 
@@ -31,6 +17,7 @@ function reasonGroups(s: EntryState): Group[] {
   if (s.mode === 'in') return [{ options: IN_REASONS.map((r) => [r, reasonLabel(r)]) }];
   return [
     { label: ft('finance.reason.groupRunning'), options: EXPENSE_REASONS.map((r) => [r, reasonLabel(r)]) },
+    { label: ft('finance.reason.groupCrops'), options: CROP_REASONS.map((r) => [r, reasonLabel(r)]) },
     { label: ft('finance.reason.groupPayments'), options: PAYMENT_REASONS.map((r) => [r, reasonLabel(r)]) },
   ];
 }
@@ -44,12 +31,13 @@ function paymentOptions(s: EntryState): [string, string][] {
 
 const PAYMENT_LABEL = { milk: 'finance.form.payment', in: 'finance.form.receivedIn', out: 'finance.form.paidFrom' } as const;
 
-export function EntryFields({ s, parties, today, onChange }: { s: EntryState; parties: Party[]; today: string; onChange: (c: Partial<EntryState>) => void }) {
+export function EntryFields({ s, parties, today, crops, onChange }: { s: EntryState; parties: Party[]; today: string; crops: CropData; onChange: (c: Partial<EntryState>) => void }) {
   return (
     <>
       {s.mode !== 'milk' && (
         <Choice label={ft(s.mode === 'in' ? 'finance.form.whereFrom' : 'finance.form.whatFor')} value={s.reason} groups={reasonGroups(s)} onValue={(reason) => onChange({ reason })} />
       )}
+      {s.mode === 'out' && isCropReason(s.reason) && <CropFields s={s} crops={crops} today={today} onChange={onChange} />}
       {s.mode === 'milk' ? (
         <div class="field-row">
           <TextField label={ft('finance.form.litres')} inputMode="decimal" value={s.litres} onValue={(litres) => onChange({ litres })} />

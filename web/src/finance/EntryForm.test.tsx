@@ -102,4 +102,57 @@ describe('the entry form', () => {
     await type(field<HTMLSelectElement>('Where is it from?'), 'manure');
     expect(() => field('Milk buyer')).toThrow();
   });
+
+  it('a crop cost for a budgeted crop puts the crop on the plan once, then records the cost', async () => {
+    const plan = {
+      role: 'owner', can: { money: true, work: true, manage: true }, steps: [], seasons: [], sowings: [],
+      catalogue: [{ key: 'maize', name: 'Maize (fodder)' }],
+      fields: [{ id: 'f1', name: 'Canal side', acres: 3, tenure: 'owned', water: 'canal', is_active: true, rent_per_acre_year: null }],
+    };
+    const budgets = [{ id: 'b1', crop: 'maize', season_label: 'Spring 2026', planned_sow_on: '2026-03-01', acres: 5, target_t_per_acre: 18, lines: [] }];
+    let costs = 0;
+    const calls = serve({
+      'GET /api/crops': plan,
+      'GET /api/crops/reports?report=budgets': { budgets, seasons: [] },
+      'POST /api/crops/setup': { ok: true, id: 'sow9' },
+      'POST /api/crops/records': () => {
+        if (++costs === 1) throw refusal(400, 'The date cannot be in the future.', 'invalid_request');
+        return { ok: true, id: 'c1' };
+      },
+    });
+    await open({ mode: 'out' });
+    await type(field<HTMLSelectElement>('What is it for?'), 'crop_fertiliser');
+    await flush();
+    const crop = field<HTMLSelectElement>('Which crop?');
+    expect([...crop.options].map((o) => o.text)).toEqual(['Choose the crop', 'Maize (fodder) (Spring 2026) — from your budget']);
+    await type(crop, 'b:b1');
+    expect(field<HTMLSelectElement>('Which field?').value).toBe('f1');
+    expect(field('Item or work').placeholder).toBe('e.g. DAP, Urea');
+    await type(field('Amount (Rs)'), '5000');
+    await type(field('Item or work'), 'Urea');
+    await type(field('Quantity (optional)'), '2');
+    await type(field<HTMLSelectElement>('Unit'), 'bag');
+    await submit(form());
+    expect(text()).toContain('The date cannot be in the future.');
+    await submit(form());
+    expect(onSaved).toHaveBeenCalledWith('Saved: Money out Rs 5,000 — added to the crop');
+    const posts = calls.filter((c) => c.method === 'POST');
+    expect(posts.map((c) => c.path)).toEqual(['/api/crops/setup', '/api/crops/records', '/api/crops/records']);
+    expect(posts[0]!.body).toEqual({ action: 'sowing', field_id: 'f1', crop: 'maize', season_label: 'Spring 2026', planned_sow_on: '2026-03-01', acres: 3, expected_t_per_acre: 18 });
+    expect(posts[1]!.body).toEqual(posts[2]!.body);
+    expect(posts[1]!.body).toMatchObject({ action: 'cost', sowing_id: 'sow9', category: 'fertiliser', item: 'Urea', quantity: '2', unit: 'bag', rate: 2500, amount: '5000', paid: 'cash' });
+  });
+
+  it('without a crop on the plan a crop reason says where to add one', async () => {
+    serve({ 'GET /api/crops': { role: 'owner', can: { money: true, work: true, manage: false }, fields: [], sowings: [], steps: [], seasons: [], catalogue: [] } });
+    await open({ mode: 'out' });
+    await type(field<HTMLSelectElement>('What is it for?'), 'crop_labour');
+    await flush();
+    expect(text()).toContain('A crop cost is kept against a crop on a field, and none is on the plan yet.');
+    expect(root.querySelector<HTMLAnchorElement>('.crop-none a')?.getAttribute('href')).toBe('#/crops');
+    expect([...field<HTMLSelectElement>('What is it for?').options].filter((o) => o.value.startsWith('crop_')).map((o) => o.text)).toEqual([
+      'Land preparation', 'Seed and sowing', 'Fertiliser and manure', 'Water', 'Spray and hoeing', 'Crop labour', 'Harvesting, chopping and silage',
+      'Crop transport', 'Land rent (theka)', 'Other crop cost',
+    ]);
+  });
 });

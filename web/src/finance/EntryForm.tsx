@@ -4,6 +4,9 @@ import { Dialog } from '../herd/Dialog';
 import { ErrorText } from '../ui/Field';
 import { EntryFields } from './EntryFields';
 import { canSave, entryBody, newEntry, partyKind, total, withChange, type EntryMode, type EntryState } from './entryRules';
+import { getBudgets, getPlan, recordCrop, setup } from '../crops/cropsApi';
+import { cropCostBody, isCropReason, sowingFromBudget } from './cropReasons';
+import type { CropData } from './EntryCropFields';
 import { addParty, getMilkDefaults, postEntry, type Party } from './financeApi';
 import { financeDir, financeLang, ft } from './financeLang';
 import { rs } from './money';
@@ -25,6 +28,8 @@ export function EntryForm({ start, parties, today, onClose, onSaved }: { start: 
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const change = (c: Partial<EntryState>) => setS((cur) => withChange(cur, c));
+  const cropReason = s.mode === 'out' && isCropReason(s.reason);
+  const [crops, readCropsAgain] = useCropData(cropReason);
 
   // Milk sold starts from the day's recorded milk and the buyer's last rate.
   const buyer = s.mode === 'milk' && s.party !== 'new' ? s.party : '';
@@ -47,6 +52,24 @@ export function EntryForm({ start, parties, today, onClose, onSaved }: { start: 
     };
   }, [s.mode, s.date, buyer]);
 
+  // The crop a cost goes to: a crop on the plan, or a budget put on the plan
+  // first (once: the new crop stays chosen when the cost is then refused).
+  const cropSowing = async (): Promise<string | null> => {
+    if (s.crop.startsWith('s:')) return s.crop.slice(2);
+    const budget = crops?.budgets.find((b) => `b:${b.id}` === s.crop);
+    const field = crops?.plan?.fields.find((f) => f.id === s.cropField);
+    if (!budget || !field) return null;
+    try {
+      const made = await setup<{ ok: true; id: string }>('sowing', sowingFromBudget(budget, field));
+      setS((cur) => ({ ...cur, crop: `s:${made.id}`, cropField: '' }));
+      readCropsAgain();
+      return made.id;
+    } catch (e) {
+      setError(messageOf(e, ft('finance.form.couldNotPlan')));
+      return null;
+    }
+  };
+
   const save = async () => {
     setBusy(true);
     setError(null);
@@ -66,6 +89,18 @@ export function EntryForm({ start, parties, today, onClose, onSaved }: { start: 
         setKnown((k) => [...k, made]);
         setS((cur) => ({ ...cur, party: made.id, newName: '' }));
         partyId = made.id;
+      }
+      if (cropReason) {
+        const sowingId = await cropSowing();
+        if (sowingId === null) return;
+        try {
+          await recordCrop('cost', s.key, cropCostBody(s, sowingId, partyId));
+        } catch (e) {
+          setError(messageOf(e, ft('finance.form.couldNotSave')));
+          return;
+        }
+        onSaved(ft('finance.form.saved', { what: ft(TITLES[s.mode]), amount: rs(total(s)) }) + ft('finance.form.addedToCrop'));
+        return;
       }
       try {
         await postEntry(entryBody({ ...s, party: partyId ?? '' }, partyId));
@@ -90,7 +125,7 @@ export function EntryForm({ start, parties, today, onClose, onSaved }: { start: 
           if (canSave(s, today) && !busy) void save();
         }}
       >
-        <EntryFields s={s} parties={known} today={today} onChange={change} />
+        <EntryFields s={s} parties={known} today={today} crops={crops} onChange={change} />
         <ErrorText text={error} />
         <div class="actions">
           <button type="button" onClick={onClose}>{ft('finance.cancel')}</button>
@@ -99,4 +134,28 @@ export function EntryForm({ start, parties, today, onClose, onSaved }: { start: 
       </form>
     </Dialog>
   );
+}
+
+// The crop plan and, for someone who plans crops, the budgets; read when a
+// crop reason is chosen and again after a budget is put on the plan. A
+// refused or failed read offers no crop.
+function loadCropData(): Promise<NonNullable<CropData>> {
+  return getPlan().then(
+    async (plan) => ({ plan, budgets: plan.can.manage ? (await getBudgets().catch(() => ({ budgets: [] }))).budgets : [] }),
+    () => ({ plan: null, budgets: [] }),
+  );
+}
+
+function useCropData(wanted: boolean): [CropData, () => void] {
+  const [data, setData] = useState<CropData>(null);
+  const [asked, setAsked] = useState(0);
+  useEffect(() => {
+    if (!wanted) return;
+    let current = true;
+    void loadCropData().then((d) => current && setData(d));
+    return () => {
+      current = false;
+    };
+  }, [wanted, asked]);
+  return [data, () => setAsked((n) => n + 1)];
 }

@@ -1,3 +1,4 @@
+import { cropPartReady, isCropReason } from './cropReasons';
 import type { MoneyWith, Party, PartyKind } from './financeApi';
 import { cents, typedNumber } from './money';
 
@@ -40,6 +41,13 @@ export interface EntryState {
   paidNowWith: MoneyWith;
   advanceBack: string;
   note: string;
+  // For a crop reason: "s:" and a sowing id or "b:" and a budget id, the
+  // field a budget goes on, and what was bought or done.
+  crop: string;
+  cropField: string;
+  item: string;
+  quantity: string;
+  unit: string;
 }
 
 export function defaultReason(mode: EntryMode): string {
@@ -62,11 +70,17 @@ export function newEntry(mode: EntryMode, key: string, today: string, start: { r
     paidNowWith: 'cash',
     advanceBack: '',
     note: '',
+    crop: '',
+    cropField: '',
+    item: '',
+    quantity: '',
+    unit: '',
   };
 }
 
+// A purchase: it may be bought on credit from a supplier.
 export function isExpense(reason: string): boolean {
-  return (EXPENSE_REASONS as readonly string[]).includes(reason);
+  return (EXPENSE_REASONS as readonly string[]).includes(reason) || isCropReason(reason);
 }
 
 export function onCredit(s: EntryState): boolean {
@@ -93,12 +107,13 @@ export function partyRequired(s: EntryState): boolean {
   return partyKind(s) !== null && s.reason !== 'wages';
 }
 
-// A reason change starts the person and the advance afresh, and "on credit"
-// goes back to cash; so does any change that takes another kind of person.
+// A reason change starts the person, the advance and the crop item afresh,
+// and "on credit" goes back to cash; so does any change that takes another
+// kind of person.
 export function withChange(s: EntryState, change: Partial<EntryState>): EntryState {
   let next = { ...s, ...change };
   if (change.reason !== undefined && change.reason !== s.reason) {
-    next = { ...next, party: '', newName: '', advanceBack: '', paid: next.paid === 'credit' ? 'cash' : next.paid };
+    next = { ...next, party: '', newName: '', advanceBack: '', item: '', paid: next.paid === 'credit' ? 'cash' : next.paid };
   }
   if (partyKind(next) !== partyKind(s)) next = { ...next, party: '', newName: '' };
   return next;
@@ -109,9 +124,10 @@ export function total(s: EntryState): number {
   return typedNumber(s.amount);
 }
 
-// Paid now: part of a sale the buyer pays later or of a credit purchase.
+// Paid now: part of a sale the buyer pays later or of a credit purchase (a
+// crop cost on credit is owed whole).
 export function takesPaidNow(s: EntryState): boolean {
-  return onAccount(s) || onCredit(s);
+  return onAccount(s) || (onCredit(s) && !isCropReason(s.reason));
 }
 
 export type PaidNowCheck = 'empty' | 'bad' | 'part';
@@ -146,6 +162,7 @@ export function canSave(s: EntryState, today: string): boolean {
   if (!s.date || s.date > today) return false;
   if (paidNowCheck(s) === 'bad' || advanceCheck(s) === 'bad') return false;
   if (s.party === 'new' && s.newName.trim() === '') return false;
+  if (s.mode === 'out' && isCropReason(s.reason) && !cropPartReady(s)) return false;
   return !partyRequired(s) || chosen(s);
 }
 

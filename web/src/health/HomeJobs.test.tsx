@@ -52,6 +52,7 @@ describe("Home's jobs", () => {
     expect(text()).toContain('See all 6 jobs');
     expect(root.querySelector('.badge-late')!.textContent).toBe('1 late');
     expect(root.querySelector('.jobs-tile')!.textContent).toBe('Jobs to do61 late');
+    expect(root.querySelector('.jobs-tile .when-late')!.textContent).toBe('1 late');
   });
 
   it('says all is done, and hides the tile from someone who sees money', async () => {

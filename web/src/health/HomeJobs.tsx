@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
+import { FigureTile } from '../shell/HomeParts';
 import { Card } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { farmToday } from '../ui/farmToday';
@@ -80,10 +81,13 @@ export function JobsTile() {
   const rows = jobs && 'rows' in jobs ? jobs.rows : [];
   const late = lateCount(rows);
   return (
-    <Card title="Jobs to do" class="home-figure jobs-tile">
-      <p class="figure-big">{jobs === null ? '…' : rows.length}</p>
-      <p class={late > 0 ? 'when-late' : 'muted'}>{late > 0 ? `${late} late` : 'this week'}</p>
-    </Card>
+    <FigureTile
+      class="jobs-tile"
+      label="Jobs to do"
+      href="/health"
+      value={jobs === null ? '…' : String(rows.length)}
+      hint={jobs ? late > 0 ? <span class="when-late">{late} late</span> : 'this week' : undefined}
+    />
   );
 }
 

@@ -75,6 +75,7 @@ export interface ExitBody {
 const one = (id: string) => `/api/animal/${encodeURIComponent(id)}`;
 
 export const listAnimals = () => request<{ animals: Animal[] }>('GET', '/api/animals?status=all');
+export const listActiveAnimals = () => request<{ animals: Animal[] }>('GET', '/api/animals?status=active');
 export const getAnimal = (id: string) => request<{ animal: AnimalDetail }>('GET', one(id));
 export const addAnimal = (body: NewAnimal) =>
   request<{ ok: true; animal_id: string; farm_id: string }>('POST', '/api/animals', body);

@@ -18,11 +18,13 @@ import { Vaccination } from '../health/Vaccination';
 import { Breeding } from '../health/Breeding';
 import { Milk } from '../milk/Milk';
 import { MilkSales } from '../milk/sales/MilkSales';
-import { MilkTodayCard } from '../milk/MilkTodayCard';
+import { MilkTodayCard, MilkWeekCard } from '../milk/MilkTodayCard';
+import { AnimalsTile } from '../herd/AnimalsTile';
+import { MoneyTiles, ThisMonthCard } from '../finance/HomeMoney';
 import { FeedsPrices } from '../ration/FeedsPrices';
 import { RationEditor } from '../ration/RationEditor';
 import { Rations } from '../ration/Rations';
-import { addHomeCard, addHomeFigure } from './Home';
+import { addHomeCard, addHomeFigure } from './homeSlots';
 import { Accounts } from '../crops/Accounts';
 import { Budget } from '../crops/Budget';
 import { CropPage } from '../crops/CropPage';
@@ -66,7 +68,12 @@ addHomeCard(10, TodoCard);
 addHomeCard(20, HomeDoNotSell);
 registerScreen({ path: '/milk', render: () => createElement(Milk, null) });
 registerScreen({ path: '/milk/sales', render: () => createElement(MilkSales, null) });
+// Home's figures and cards of the herd, milk and money.
 addHomeFigure(10, MilkTodayCard);
+addHomeFigure(20, AnimalsTile);
+addHomeFigure(30, MoneyTiles);
+addHomeCard(30, MilkWeekCard);
+addHomeCard(40, ThisMonthCard);
 // Rations and the feed list with its prices; a ration's own page (or a new one).
 registerScreen({ path: '/ration', render: () => createElement(Rations, null) });
 registerScreen({ path: '/ration/feeds', render: () => createElement(FeedsPrices, null) });
