@@ -25,13 +25,18 @@ function list(tasks: Task[]) {
 }
 
 let root: HTMLElement;
+let visit = 0;
 beforeEach(() => {
+  // Each test is a later visit to Home, which reads the jobs afresh.
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(Date.UTC(2026, 11, 14, 6) + ++visit * 60_000);
   root = document.createElement('div');
   document.body.appendChild(root);
 });
 afterEach(() => {
   render(null, root);
   root.remove();
+  vi.useRealTimers();
 });
 
 async function show(answer: unknown) {

@@ -3,6 +3,7 @@ import { FigureTile } from '../shell/HomeParts';
 import { Card } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { farmToday } from '../ui/farmToday';
+import { sharedRead } from '../ui/sharedRead';
 import { atLeast } from '../shell/gate';
 import { person } from '../shell/layout';
 import { seesHealth } from './access';
@@ -12,24 +13,19 @@ import { KindIcon } from './KindIcon';
 import { getTasks } from './tasksApi';
 import './health.css';
 
-// Home's jobs: the "To do" card and, for someone who does not see money,
-// the "Jobs to do" tile. Both read this week's job rows once per visit.
+// Home's jobs: the "To do" card and, for someone who does not see Finance,
+// the "Jobs to do" tile, from this week's job rows.
 
 type WeekJobs = { rows: JobRow[] } | { failed: true };
 
-let pending: Promise<WeekJobs> | null = null;
+// The card and the tile of one Home visit share one read.
 function weekJobs(): Promise<WeekJobs> {
-  // The card and the tile of one Home visit ask together and share the read.
-  if (pending) return pending;
-  const jobs = getTasks('month').then(
-    (list): WeekJobs => ({ rows: thisWeek(jobRows(list.tasks, list.tags, farmToday(list.farmTimezone), list.farmTimezone)) }),
-    (): WeekJobs => ({ failed: true }),
+  return sharedRead('health-jobs-month', () =>
+    getTasks('month').then(
+      (list): WeekJobs => ({ rows: thisWeek(jobRows(list.tasks, list.tags, farmToday(list.farmTimezone), list.farmTimezone)) }),
+      (): WeekJobs => ({ failed: true }),
+    ),
   );
-  pending = jobs;
-  void jobs.then(() => {
-    pending = null;
-  });
-  return jobs;
 }
 
 function useWeekJobs(show: boolean): WeekJobs | null {
