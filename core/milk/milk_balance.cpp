@@ -19,6 +19,17 @@ constexpr Millis kDay = 86400000;
 
 double litresOf(long long hundredths) { return static_cast<double>(hundredths) / 100; }
 
+// Every animal whose milk may not be sold or drunk yet, with the date of her
+// first safe milking. Whoever enters milk is told, whether or not they see
+// the health records: this is the food-safety part of them.
+json milkWithdrawals(health::WithdrawalService& withdrawals, Millis now) {
+  json out = json::array();
+  for (const auto& [animalId, w] : withdrawals.byAnimal(now))
+    if (w.firstSafeMilking && *w.firstSafeMilking > now && w.firstSafeMilkingDate)
+      out.push_back({{"animal_id", animalId}, {"until", *w.firstSafeMilkingDate}});
+  return out;
+}
+
 }  // namespace
 
 std::string MilkBalance::farmToday(const std::string& farmId) {
@@ -35,8 +46,8 @@ json MilkBalance::balance(const std::string& farmId, const std::string& day) {
   const long long calves = use ? hundredths((*use)["calves_l"]) : 0;
   const long long home = use ? hundredths((*use)["home_l"]) : 0;
   const long long discarded = use ? hundredths((*use)["discarded_l"]) : 0;
-  const WithdrawnMilk withdrawn =
-      withdrawnMilk(sql_, farmId, day, kSlotWinner, health::WithdrawalService(sql_, farmId).milkWithheldOn(day));
+  health::WithdrawalService withdrawals(sql_, farmId);
+  const WithdrawnMilk withdrawn = withdrawnMilk(sql_, farmId, day, kSlotWinner, withdrawals.milkWithheldOn(day));
   const Shrink shrink = shrinkOf(produced, sold, calves + home + discarded);
   return json{{"day", day},
               {"ready", true},
@@ -50,7 +61,8 @@ json MilkBalance::balance(const std::string& farmId, const std::string& day) {
               {"discarded", litresOf(discarded)},
               {"shrink", shrink.litres},
               {"shrinkPct", shrink.pct ? json(*shrink.pct) : json(nullptr)},
-              {"band", shrink.band}};
+              {"band", shrink.band},
+              {"withdrawals", milkWithdrawals(withdrawals, clock_.nowMillis())}};
 }
 
 void MilkBalance::saveDayUse(const api::Actor& actor, const DayUse& use) {

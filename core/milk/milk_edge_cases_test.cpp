@@ -148,6 +148,16 @@ const std::vector<Case>& cases() {
        join(hundredLitres(), {{"GET", std::string("/api/milk/balance?day=") + kDay, nullptr, 200,
                                {{"suggestedDiscard", {{"litres", 35}, {"animals", 1}}}}}}),
        "SELECT COUNT(*) AS n FROM milk_records", json::array({{{"n", 3}}})},
+      {"balance: the cows whose milk is still withheld now, with their first safe milking",
+       [](MilkFarm& f) {
+         f.exec("INSERT INTO health_events (id, farm_id, animal_id, event_type, date, withdrawal_end_date) "
+                "VALUES ('h1', ?, ?, 'treatment', '2025-12-10', '2025-12-15'), "
+                "('h2', ?, ?, 'treatment', '2025-12-01', '2025-12-05')",
+                {f.farmId, kCowB, f.farmId, kCowA});
+       },
+       {{"GET", "/api/milk/balance?day=2025-12-01", nullptr, 200,
+         {{"withdrawals", json::array({{{"animal_id", kCowB}, {"until", "2025-12-15"}}})}}}},
+       "SELECT COUNT(*) AS n FROM milk_records", json::array({{{"n", 0}}})},
       {"the day's use is saved once, then updated", nullptr,
        {use(1, 2, 3, 200, {{"saved", true}}),
         {"PUT", "/api/milk/balance",

@@ -1,5 +1,5 @@
 import { computed } from '@preact/signals';
-import { useEffect, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
 import { today as farmToday } from '../herd/access';
 import { useAnimals } from '../herd/useAnimals';
@@ -7,6 +7,7 @@ import { atLeast } from '../shell/gate';
 import { person } from '../shell/layout';
 import { Card, Loading, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
+import { farm } from '../shell/startup';
 import { weekdayDate } from './format';
 import { LastSevenDays } from './LastSevenDays';
 import { MilkImportCard } from './MilkImport';
@@ -17,27 +18,11 @@ import { RegisterSheet } from './RegisterSheet';
 import { listedAnimals, sessionForHour, type Session } from './rules';
 import { useMilkDay } from './useMilkDay';
 import { WhereMilkWent } from './WhereMilkWent';
-import { getTasks } from '../health/tasksApi';
 import { milkWithdrawals } from './withdrawal';
 import './milk.css';
 
 const recordsMilk = computed(() => atLeast(person.value.access.milk, 'record'));
 const seesSales = computed(() => atLeast(person.value.access.finance, 'view'));
-const seesHealth = computed(() => atLeast(person.value.access.health, 'view'));
-
-// Today's milk withdrawals, read from the health jobs; someone who may not
-// see Health gets none (the route refuses them).
-function useMilkWithdrawals() {
-  const [safe, setSafe] = useState<{ map: Map<string, string>; zone: string }>({ map: new Map(), zone: 'UTC' });
-  useEffect(() => {
-    if (!seesHealth.value) return;
-    getTasks('today', 'treatment').then(
-      (list) => setSafe({ map: milkWithdrawals(list.tasks), zone: list.farmTimezone }),
-      () => undefined,
-    );
-  }, []);
-  return safe;
-}
 
 export function Milk() {
   const today = farmToday();
@@ -45,7 +30,6 @@ export function Milk() {
   const [session, setSession] = useState<Session>(sessionForHour(new Date().getHours()));
   const [load] = useAnimals();
   const [data, reload] = useMilkDay(today, day);
-  const withdrawals = useMilkWithdrawals();
 
   const header = <PageHeader title={t('milk.title')} description={weekdayDate(today)}
     actions={<button type="button" onClick={() => window.print()}>{t('milk.sheet.print')}</button>} />;
@@ -61,7 +45,7 @@ export function Milk() {
         <MilkToday records={data.week} today={today} listed={listedAnimals(animals, false).shown.length} />
         <RecordMilk animals={animals} records={data.day} day={day} today={today} session={session}
           canRecord={recordsMilk.value} onDay={setDay} onSession={setSession} onSaved={reload}
-          withdrawals={withdrawals.map} zone={withdrawals.zone} />
+          withdrawals={milkWithdrawals(data.balance?.withdrawals ?? [])} zone={farm.value?.timezone ?? 'UTC'} />
         <LastSevenDays records={data.week} today={today} />
         {data.balance && <WhereMilkWent balance={data.balance} today={today} canRecord={recordsMilk.value} onSaved={reload} />}
         {seesSales.value && (

@@ -17,6 +17,13 @@ export interface DayBalance {
   shrink: number;
   shrinkPct: number | null;
   band: 'none' | 'ok' | 'watch' | 'high';
+  // Animals whose milk may not be sold or drunk yet, until their first safe milking.
+  withdrawals: MilkWithdrawal[];
+}
+
+export interface MilkWithdrawal {
+  animal_id: string;
+  until: string;
 }
 
 export interface MilkRow {

@@ -1,16 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import type { Task } from '../health/tasksApi';
 import { milkWithdrawals, withdrawalWarning } from './withdrawal';
-
-const task = (ruleId: string, animalId: string | null, dueDate: string | null) =>
-  ({ id: `${ruleId}${animalId}${dueDate}`, ruleId, animalId, dueDate, severity: 'stop' }) as Task;
 
 describe('milk withdrawal on the milk screen', () => {
   const safe = milkWithdrawals([
-    task('WITHDRAWAL_MILK', 'a1', '2026-12-16'),
-    task('WITHDRAWAL_MILK', 'a1', '2026-12-18'), // a second medicine holds her longer
-    task('WITHDRAWAL_MEAT', 'a2', '2027-01-10'), // meat only: her milk may be sold
-    task('WITHDRAWAL_MILK', null, '2026-12-20'),
+    { animal_id: 'a1', until: '2026-12-18' },
+    { animal_id: 'a1', until: '2026-12-16' }, // named twice: the later date holds
   ]);
 
   it('keeps the latest safe date of each animal under milk withdrawal', () => {

@@ -1,18 +1,17 @@
 import { plainDate } from '../health/rules';
-import type { Task } from '../health/tasksApi';
+import type { MilkWithdrawal } from './milkApi';
 
 // Milk of an animal under a medicine's milk withdrawal must not be sold or
 // drunk: the milk screen warns when such milk is entered.
 
-// Animal id → the first date her milk is safe again (the latest when two
-// medicines overlap).
-export function milkWithdrawals(tasks: Task[]): Map<string, string> {
+// Animal id → the date of her first safe milking (the latest when the day
+// read names her twice). The milk day read carries them for everyone who
+// enters milk, whether or not they see the health records.
+export function milkWithdrawals(list: MilkWithdrawal[]): Map<string, string> {
   const safe = new Map<string, string>();
-  for (const t of tasks) {
-    if (t.ruleId !== 'WITHDRAWAL_MILK' || !t.animalId || !t.dueDate) continue;
-    const date = t.dueDate.slice(0, 10);
-    const known = safe.get(t.animalId);
-    if (!known || date > known) safe.set(t.animalId, date);
+  for (const w of list) {
+    const known = safe.get(w.animal_id);
+    if (!known || w.until > known) safe.set(w.animal_id, w.until);
   }
   return safe;
 }
