@@ -24,7 +24,7 @@ const char* horizonName(Horizon h) {
   return "";
 }
 
-std::vector<Task> raise(const Snapshot& s, Horizon h) {
+Raised raise(const Snapshot& s) {
   using Rule = void (*)(const Snapshot&, Tasks&);
   static const Rule today[] = {withdrawalMilk, withdrawalMeat, treatmentDoseDue, freshScreen,
                                heatWatch,      syncStepDue,    calvingWatch};
@@ -32,12 +32,12 @@ std::vector<Task> raise(const Snapshot& s, Horizon h) {
                               ketosisTest,     dryOffDue,    closeUpMove,        lameFollowup,
                               vaccineStockExpiry, vaccineLowStock, vaccinationDoseDue};
   static const Rule month[] = {monthlyReviews, vaccinationDue};
-  Tasks out;
-  for (Rule r : today) r(s, out);
-  if (h != Horizon::Today)
-    for (Rule r : week) r(s, out);
-  if (h == Horizon::Month)
-    for (Rule r : month) r(s, out);
+  Raised out;
+  for (Rule r : today) r(s, out.tasks);
+  out.todayEnd = out.tasks.size();
+  for (Rule r : week) r(s, out.tasks);
+  out.weekEnd = out.tasks.size();
+  for (Rule r : month) r(s, out.tasks);
   return out;
 }
 
@@ -60,9 +60,18 @@ bool inDomain(const Task& t, const std::string& domain) {
 }
 
 std::vector<Task> taskList(const Snapshot& s, Horizon h, const std::string& domain) {
+  return taskList(s, raise(s), h, domain);
+}
+
+std::vector<Task> taskList(const Snapshot& s, const Raised& raised, Horizon h, const std::string& domain) {
+  const std::size_t end = h == Horizon::Today  ? raised.todayEnd
+                          : h == Horizon::Week ? raised.weekEnd
+                                               : raised.tasks.size();
   std::vector<Task> list;
-  for (auto& t : raise(s, h))
-    if (inWindow(s, h, t) && inDomain(t, domain)) list.push_back(std::move(t));
+  for (std::size_t i = 0; i < end; ++i) {
+    const Task& t = raised.tasks[i];
+    if (inWindow(s, h, t) && inDomain(t, domain)) list.push_back(t);
+  }
   // Titles compare as a person reads them: case does not split two tags.
   std::vector<std::pair<std::optional<Millis>, std::string>> keys;
   std::vector<std::size_t> order(list.size());

@@ -149,9 +149,10 @@ json tasksAnswer(db::Sql& sql, const Clock& clock, const api::Actor& actor, cons
   const Snapshot s = readSnapshot(sql, clock, actor.farmId, now);
   const auto hidden = [&](const Task& t) { return !actor.access.money && t.ruleId == kCostReview; };
 
-  auto list = taskList(s, q.horizon, q.domain);
+  const Raised raised = raise(s);
+  auto list = taskList(s, raised, q.horizon, q.domain);
   std::erase_if(list, hidden);
-  auto month = q.horizon == Horizon::Month ? list : taskList(s, Horizon::Month, q.domain);
+  auto month = q.horizon == Horizon::Month ? list : taskList(s, raised, Horizon::Month, q.domain);
   std::erase_if(month, hidden);
 
   json tasks = json::array();
