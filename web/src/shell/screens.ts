@@ -27,6 +27,7 @@ import { Budget } from '../crops/Budget';
 import { CropPage } from '../crops/CropPage';
 import { Crops } from '../crops/Crops';
 import { Costing } from '../crops/Costing';
+import { FeedStore } from '../feed_store/FeedStore';
 import { createElement } from 'preact';
 
 // The one place screens join the program. A subsystem adds its screens (and
@@ -73,3 +74,4 @@ registerScreen({ path: '/crops/costs', render: () => createElement(Costing, null
 registerScreen({ path: '/crops/accounts', render: () => createElement(Accounts, null) });
 registerScreen({ path: '/crops/budget', render: () => createElement(Budget, null) });
 registerPattern({ prefix: '/crops/', render: ({ id }) => createElement(CropPage, { id: id ?? '' }) });
+registerScreen({ path: '/feed-store', render: () => createElement(FeedStore, null) });
