@@ -144,7 +144,9 @@ json FeedStore::record(const By& by, const MoveIn& in, bool money) {
     m.g = g;
     m.amount = paid;
     m.paid = in.paid;
-    m.partyId = in.partyId;
+    // The record names the supplier only when it is owed; a cash purchase
+    // still carries the supplier on its entry's line.
+    if (*in.paid == "credit") m.partyId = in.partyId;
     after = {before.g + g, before.value + paid};
   } else if (in.action == "own_crop" || in.action == "other_in") {
     m.g = g;
@@ -178,7 +180,8 @@ json FeedStore::record(const By& by, const MoveIn& in, bool money) {
   finance::Ledger ledger(sql_, clock_, ids_);
   finance::FeedMove posting{postingKind(m.kind), in.date, f.name, std::string(feed::kindName(f.kind)),
                             kgFromGrams(postedG), finance::fromCents(m.amount < 0 ? -m.amount : m.amount),
-                            m.paid.value_or(""), m.partyId, in.requestKey};
+                            m.paid.value_or(""), in.action == "purchase" ? in.partyId : std::nullopt,
+                            in.requestKey};
   m.entryId = finance::RecordPostings(ledger).feedMove({by.farmId, by.user}, posting);
 
   json row = insertMove(sql_, ids_, clock_, by, m);
