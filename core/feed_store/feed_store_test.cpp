@@ -3,6 +3,7 @@
 // undo, repeats and the section switch.
 #include <gtest/gtest.h>
 
+#include "core/api/api_error.h"
 #include "core/feed_store/store_routes.h"
 #include "core/testing/temp_farm.h"
 
@@ -42,6 +43,31 @@ struct StoreFarm {
     json rows;
     t.core().database()->read([&](db::Sql& s) { rows = s.all(q); });
     return rows;
+  }
+  // The route run as a person with `access`, as the local API runs it:
+  // its need, then parse, then run in one write.
+  Answer as(const api::Access& access, const std::string& method, const json& body = nullptr) {
+    for (const api::Route& r : feedStoreRoutes()) {
+      if (r.method != method) continue;
+      Answer answer{200, nullptr};
+      try {
+        t.core().database()->write([&](db::Sql& sql) {
+          const std::string farm = sql.all("SELECT id FROM farms")[0]["id"];
+          api::Actor actor{"u-keeper", farm, "worker", access};
+          api::checkNeed(r.need, actor, sql);
+          api::RequestParts parts;
+          if (!body.is_null()) parts.body = body;
+          std::any in = r.handler.parse(parts);
+          api::Repos repos{sql, t.clock, t.ids};
+          api::Context c{actor, repos};
+          answer.body = r.handler.run(c, in);
+        });
+      } catch (const api::ApiError& e) {
+        answer = {e.status(), e.body()};
+      }
+      return answer;
+    }
+    return {0, nullptr};
   }
 };
 
@@ -259,6 +285,34 @@ TEST(FeedStore, HiddenFeedWithStockStaysListed) {
   EXPECT_FALSE(wheat);
   // A feed the store has records of cannot be deleted, only hidden.
   EXPECT_EQ(f.stockOf("maize_silage")["value"], 0.0);
+}
+
+TEST(FeedStore, AStoreKeeperWithoutMoneySeesKilogramsOnly) {
+  StoreFarm f;
+  f.buy("maize_grain", 100, 8000);
+  api::Access keeper = api::emptyAccess();
+  keeper[api::Area::Feed] = api::Level::Record;
+  keeper.money = false;
+  const Answer read = f.as(keeper, "GET");
+  ASSERT_EQ(read.status, 200) << read.body;
+  EXPECT_EQ(read.body["can"], (json{{"money", false}, {"book", false}, {"work", true}, {"manage", false}}));
+  EXPECT_EQ(read.body["stock"][0], (json{{"feed_key", "maize_grain"}, {"kg", 100.0}, {"value", nullptr}, {"average", nullptr}}));
+  EXPECT_EQ(read.body["moves"][0]["amount"], nullptr);
+  EXPECT_EQ(read.body["moves"][0]["entry_id"], nullptr);
+  EXPECT_EQ(read.body["moves"][0]["paid"], nullptr);
+
+  const json out{{"action", "feed_out"}, {"feed_key", "maize_grain"}, {"date", kToday}, {"qty", 10}, {"unit", "kg"}};
+  const Answer fed = f.as(keeper, "POST", out);
+  ASSERT_EQ(fed.status, 200) << fed.body;
+  EXPECT_EQ(fed.body["record"]["amount"], nullptr);
+  EXPECT_EQ(f.stockOf("maize_grain")["value"], 7200.0);  // the books still got the cost
+  json buy = out;
+  buy["action"] = "purchase";
+  EXPECT_EQ(f.as(keeper, "POST", buy).body,
+            (json{{"error", "You cannot record feed purchases. Ask the farm owner."}, {"code", "forbidden"}}));
+  json count = out;
+  count["action"] = "count";
+  EXPECT_EQ(f.as(keeper, "POST", count).status, 403);
 }
 
 TEST(FeedStore, ReadLimitAndFeedKeyChecks) {
