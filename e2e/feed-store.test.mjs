@@ -26,7 +26,7 @@ test('Feed store and TMR: buy feed in bags, feed a group for a day, the store dr
 
   await page.getByRole('button', { name: 'Buy feed' }).click();
   const buy = page.getByRole('dialog', { name: 'Buy feed' });
-  await buy.getByLabel('Feed', { exact: true }).selectOption('maize_grain');
+  await buy.getByLabel(/^Feed/).selectOption('maize_grain');
   await buy.getByLabel('By the').selectOption('bag');
   await buy.getByLabel('How many bags').fill('10');
   await buy.getByLabel('One bag weighs, kg').fill('50');
