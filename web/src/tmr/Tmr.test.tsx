@@ -58,7 +58,7 @@ describe('the TMR screen', () => {
     const dialog = document.querySelector('dialog')!;
     expect(dialog.textContent).toContain('As planned: just save, or change a kg if you fed differently. The feed is taken out of the Feed store.');
     const inputs = [...dialog.querySelectorAll('input')];
-    await type(inputs[1], '38');
+    await type(inputs[1]!, '38');
     expect((inputs[2] as HTMLInputElement).value).toBe('1095.92');
     expect(dialog.textContent).toContain('You changed the batch');
     await click(buttonIn(dialog, 'Save')!);
