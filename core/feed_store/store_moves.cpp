@@ -198,7 +198,7 @@ json FeedStore::undo(const By& by, const std::string& moveId, bool money) {
 }
 
 json FeedStore::undoMove(const By& by, const json& move) {
-  if (!(*move.find("reverses_move_id")).is_null())
+  if (!move.value("reverses_move_id", json()).is_null())
     throw api::invalidRequest("This is itself the undo of another record.");
   const std::string id = str(move["id"]);
   if (sql_.one("SELECT id FROM feed_moves WHERE farm_id = ? AND reverses_move_id = ?", {by.farmId, id}))

@@ -27,7 +27,7 @@ json TmrService::dmDue(const std::vector<ration::Line>& lines, const feed::FeedL
   for (const auto& l : lines) {
     if (!(l.kg > 0)) continue;
     const feed::Feed* f = feeds.find(l.feed);
-    if (!f || !feed::isForageKind(f->kind)) continue;
+    if (!f || !f->forage) continue;
     if (std::any_of(due.begin(), due.end(), [&](const Due& d) { return d.key == l.feed; })) continue;
     std::optional<std::string> last;
     for (const json& r : feedRows)
