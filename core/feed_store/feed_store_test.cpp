@@ -35,7 +35,8 @@ struct StoreFarm {
   }
   Answer undo(const json& id) { return post(json{{"action", "undo"}, {"id", id}}); }
   json stockOf(const std::string& feed) {
-    for (const json& s : t.call("GET", "/api/feed-store").body["stock"])
+    const json read = t.call("GET", "/api/feed-store").body;
+    for (const json& s : read["stock"])
       if (s["feed_key"] == feed) return s;
     return nullptr;
   }
@@ -277,7 +278,8 @@ TEST(FeedStore, HiddenFeedWithStockStaysListed) {
   for (const char* key : {"maize_silage", "wheat_grain"})
     ASSERT_EQ(f.t.call("POST", "/api/ration", json{{"action", "feed"}, {"feed_key", key}, {"hidden", true}}).status, 200);
   bool silage = false, wheat = false;
-  for (const json& feed : f.t.call("GET", "/api/feed-store").body["feeds"]) {
+  const json read = f.t.call("GET", "/api/feed-store").body;
+  for (const json& feed : read["feeds"]) {
     silage |= feed["key"] == "maize_silage";
     wheat |= feed["key"] == "wheat_grain";
   }
@@ -317,7 +319,10 @@ TEST(FeedStore, AStoreKeeperWithoutMoneySeesKilogramsOnly) {
 
 TEST(FeedStore, ReadLimitAndFeedKeyChecks) {
   StoreFarm f;
-  for (int i = 0; i < 3; ++i) f.move("other_in", "maize_grain", 1 + i);
+  for (int i = 0; i < 3; ++i) {
+    f.t.clock.advance(1000);
+    f.move("other_in", "maize_grain", 1 + i);
+  }
   EXPECT_EQ(f.t.call("GET", "/api/feed-store?limit=2").body["moves"].size(), 2u);
   EXPECT_EQ(f.t.call("GET", "/api/feed-store?limit=abc").body["moves"].size(), 3u);
   EXPECT_EQ(f.t.call("GET", "/api/feed-store?limit=0").body["moves"].size(), 1u);

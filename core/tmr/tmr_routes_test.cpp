@@ -45,7 +45,8 @@ struct TmrFarm {
   }
   json get() { return t.call("GET", "/api/tmr").body; }
   json stock(const std::string& feed) {
-    for (const json& s : t.call("GET", "/api/feed-store").body["stock"])
+    const json read = t.call("GET", "/api/feed-store").body;
+    for (const json& s : read["stock"])
       if (s["feed_key"] == feed) return s;
     return nullptr;
   }
