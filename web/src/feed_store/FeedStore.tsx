@@ -47,7 +47,7 @@ function StockCard({ store, open }: { store: Store; open: (o: Opened) => void })
               <th scope="col" class="num">{t('store.col.inStore')}</th>
               {store.can.money && <th scope="col" class="num">{t('store.col.worth')}</th>}
               {store.can.money && <th scope="col" class="num">{t('store.col.perKg')}</th>}
-              <th scope="col"><span class="sr-only">{t('store.col.actions')}</span></th>
+              <th scope="col"><span class="visually-hidden">{t('store.col.actions')}</span></th>
             </tr>
           </thead>
           <tbody>
@@ -96,7 +96,7 @@ function RecordsCard({ store, onUndo }: { store: Store; onUndo: (m: Move) => voi
               <th scope="col" class="num">{t('store.col.kg')}</th>
               {store.can.money && <th scope="col" class="num">{t('store.col.rs')}</th>}
               <th scope="col">{t('store.col.note')}</th>
-              {store.can.manage && <th scope="col"><span class="sr-only">{t('store.col.undo')}</span></th>}
+              {store.can.manage && <th scope="col"><span class="visually-hidden">{t('store.col.undo')}</span></th>}
             </tr>
           </thead>
           <tbody>

@@ -115,7 +115,7 @@ function RecentCard({ tmr, open }: { tmr: TmrData; open: (o: Open) => void }) {
               <th scope="col" class="num">{t('tmr.col.left')}</th>
               <th scope="col">{t('tmr.col.perAnimal')}</th>
               <th scope="col">{t('tmr.col.note')}</th>
-              {tmr.can.manage && <th scope="col"><span class="sr-only">{t('tmr.col.undo')}</span></th>}
+              {tmr.can.manage && <th scope="col"><span class="visually-hidden">{t('tmr.col.undo')}</span></th>}
             </tr>
           </thead>
           <tbody>
