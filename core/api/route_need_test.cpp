@@ -69,6 +69,15 @@ json noRation() { return json{{"error", "You do not have access to Ration. Ask t
 const std::set<std::string> kCropViewers{"owner", "manager", "accountant", "worker", "feeder"};
 json noCrops() { return json{{"error", "You do not have access to Crops. Ask the farm owner."}}; }
 
+const std::set<std::string> kFeedStoreViewers{"owner", "manager", "accountant", "storekeeper"};
+json noFeedStore() {
+  return json{{"error", "You do not have access to the Feed store. Ask the farm owner."}, {"code", "forbidden"}};
+}
+
+json noTmr() {
+  return json{{"error", "You do not have access to Ration and TMR. Ask the farm owner."}, {"code", "forbidden"}};
+}
+
 const std::map<std::string, Expect>& expected() {
   static const std::map<std::string, Expect> table{
       {"GET /api/animals", {kSeesAnimals, 403, noHerd()}},
@@ -125,6 +134,12 @@ const std::map<std::string, Expect>& expected() {
        {{"owner", "manager", "accountant"}, 403, json{{"error", "You cannot record crop costs or sales. Ask the farm owner."}}}},
       {"GET /api/crops/reports",
        {{"owner", "manager", "accountant"}, 403, json{{"error", "You cannot see crop money. Ask the farm owner."}}}},
+      // Feed store: seen at view; each action's own ability is checked by its handler.
+      {"GET /api/feed-store", {kFeedStoreViewers, 403, noFeedStore()}},
+      {"POST /api/feed-store", {kFeedStoreViewers, 403, noFeedStore()}},
+      // TMR: seen by whoever holds Ration at view; every action asks for manage.
+      {"GET /api/tmr", {kSeesRation, 403, noTmr()}},
+      {"POST /api/tmr", {kSeesRation, 403, noTmr()}},
       {"GET /api/health/data", {kHealthViewers, 403, noHealth()}},
       {"GET /api/health/timeline", {kHealthViewers, 403, noHealth()}},
       {"GET /api/health/withdrawal", {kHealthViewers, 403, noHealth()}},

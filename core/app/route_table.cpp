@@ -3,6 +3,7 @@
 #include "core/app/undo_owners.h"
 #include "core/crops/crop_routes.h"
 #include "core/farm/farm_routes.h"
+#include "core/feed_store/store_routes.h"
 #include "core/finance/books_routes.h"
 #include "core/finance/parties_routes.h"
 #include "core/health/health_routes.h"
@@ -12,6 +13,7 @@
 #include "core/ration/ration_routes.h"
 #include "core/herd/import_routes.h"
 #include "core/team/team_routes.h"
+#include "core/tmr/tmr_routes.h"
 
 namespace velmora {
 
@@ -36,6 +38,8 @@ const std::vector<api::Route>& routeTable() {
     add(crops::cropRoutes());  // rows 38-43
     add(team::teamRoutes());  // rows 48-52 come before the farm rows
     add(farm::farmRoutes());
+    add(feed_store::feedStoreRoutes());  // rows 57-58
+    add(tmr::tmrRoutes());  // rows 59-60
     add(herd::importRoutes());  // row 62, and the milk file check of the milk screen
     return all;
   }();

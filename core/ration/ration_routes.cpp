@@ -7,7 +7,7 @@
 #include "core/farm/farm_service.h"
 #include "core/feed/farm_feeds.h"
 #include "core/feed/feed_library.h"
-#include "core/feed/store_moves.h"
+#include "core/feed_store/feed_store.h"
 #include "core/finance/milk_sold.h"
 #include "core/herd/animal_service.h"
 #include "core/milk/milk_service.h"
@@ -122,7 +122,7 @@ json runPost(Context& c, const RationPost& p) {
   if (auto name = rations(c).newestUsing(farm, p.feedKey))
     throw api::apiError(409, "in_use",
                         "This feed is used in the ration \"" + *name + "\". Take it out of the ration first.");
-  if (feed::storeHasMoves(c.repos.sql, farm, p.feedKey))
+  if (feed_store::FeedStore(c.repos.sql, c.repos.clock, c.repos.ids).hasMoves(farm, p.feedKey))
     throw api::apiError(409, "in_use",
                         "The Feed store has records of this feed, and its stock is in the books. Hide the feed instead "
                         "of deleting it.");

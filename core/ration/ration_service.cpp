@@ -68,6 +68,19 @@ void RationService::remove(const api::Actor& actor, const std::string& id) {
   sql_.run("DELETE FROM rations WHERE farm_id = ? AND id = ?", {actor.farmId, id});
 }
 
+std::optional<RationService::Named> RationService::find(const std::string& farmId, const std::string& id) {
+  auto r = sql_.one("SELECT id, name, lines FROM rations WHERE farm_id = ? AND id = ?", {farmId, id});
+  if (!r) return std::nullopt;
+  Named out{id, (*r)["name"].is_string() ? (*r)["name"].get<std::string>() : std::string(), {}};
+  // Lines stored by another device may be odd: what is not a feed and a
+  // number is left out, so a ration never stops a batch from showing.
+  if (auto lines = storedJson((*r)["lines"]); lines && lines->is_array())
+    for (const json& l : *lines)
+      if (l.is_object() && l.contains("feed") && l["feed"].is_string() && l.contains("kg") && l["kg"].is_number())
+        out.lines.push_back(Line{l["feed"].get<std::string>(), l["kg"].get<double>()});
+  return out;
+}
+
 std::optional<std::string> RationService::newestUsing(const std::string& farmId, const std::string& feedKey) {
   auto r = sql_.one("SELECT name FROM rations WHERE farm_id = ? AND EXISTS (SELECT 1 FROM json_each(CASE WHEN "
                     "json_valid(lines) THEN lines ELSE '[]' END) WHERE json_extract(value, '$.feed') = ?) "

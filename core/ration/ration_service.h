@@ -34,6 +34,13 @@ class RationService {
   std::string save(const api::Actor& actor, const RationInput& in);
   void setInUse(const api::Actor& actor, const std::string& id, bool inUse);
   void remove(const api::Actor& actor, const std::string& id);
+  // One ration of the farm as TMR feeding reads it: its name and lines;
+  // none when the farm has no such ration.
+  struct Named {
+    std::string id, name;
+    std::vector<Line> lines;
+  };
+  std::optional<Named> find(const std::string& farmId, const std::string& id);
   // The name of the most recently updated ration whose lines hold the feed.
   std::optional<std::string> newestUsing(const std::string& farmId, const std::string& feedKey);
 

@@ -30,6 +30,8 @@ import { Budget } from '../crops/Budget';
 import { CropPage } from '../crops/CropPage';
 import { Crops } from '../crops/Crops';
 import { Costing } from '../crops/Costing';
+import { FeedStore } from '../feed_store/FeedStore';
+import { Tmr } from '../tmr/Tmr';
 import { createElement } from 'preact';
 
 // The one place screens join the program. A subsystem adds its screens (and
@@ -77,6 +79,7 @@ addHomeCard(40, ThisMonthCard);
 // Rations and the feed list with its prices; a ration's own page (or a new one).
 registerScreen({ path: '/ration', render: () => createElement(Rations, null) });
 registerScreen({ path: '/ration/feeds', render: () => createElement(FeedsPrices, null) });
+registerScreen({ path: '/ration/tmr', render: () => createElement(Tmr, null) });
 registerPattern({ prefix: '/ration/', render: ({ id, route }) => createElement(RationEditor, { id: id ?? '', query: route.query }) });
 // Crops: the plan, a crop's page, and the money screens.
 registerScreen({ path: '/crops', render: () => createElement(Crops, null) });
@@ -84,3 +87,4 @@ registerScreen({ path: '/crops/costs', render: () => createElement(Costing, null
 registerScreen({ path: '/crops/accounts', render: () => createElement(Accounts, null) });
 registerScreen({ path: '/crops/budget', render: () => createElement(Budget, null) });
 registerPattern({ prefix: '/crops/', render: ({ id }) => createElement(CropPage, { id: id ?? '' }) });
+registerScreen({ path: '/feed-store', render: () => createElement(FeedStore, null) });
