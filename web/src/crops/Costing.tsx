@@ -1,7 +1,7 @@
 import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
 import { today as farmToday } from '../herd/access';
-import { SelectField } from '../herd/Select';
+import { SelectField } from '../ui/Select';
 import { Card, Loading, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { useLoad } from '../ui/useLoad';

@@ -1,7 +1,7 @@
 import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
-import { Dialog } from '../herd/Dialog';
-import { SelectField } from '../herd/Select';
+import { Dialog } from '../ui/Dialog';
+import { SelectField } from '../ui/Select';
 import { Note, TextField } from '../ui/Field';
 import { useSend } from '../ui/useSend';
 import { setup, type Field } from './cropsApi';

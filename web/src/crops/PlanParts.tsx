@@ -1,6 +1,6 @@
 import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
-import { SelectField } from '../herd/Select';
+import { SelectField } from '../ui/Select';
 import { Card } from '../shell/Page';
 import { Note } from '../ui/Field';
 import { useSend } from '../ui/useSend';

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import { ApiError, messageOf } from '../api/client';
-import { Dialog } from '../herd/Dialog';
+import { Dialog } from '../ui/Dialog';
 import { t } from '../i18n/locale';
 import { Card, Loading, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';

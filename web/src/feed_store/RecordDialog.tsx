@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { today as farmToday } from '../herd/access';
-import { Dialog } from '../herd/Dialog';
+import { Dialog } from '../ui/Dialog';
 import { t } from '../i18n/locale';
 import { Field, TextField } from '../ui/Field';
 import { kgOf, newRequestKey, numberOf, refusal, round2, type Form } from './rules';

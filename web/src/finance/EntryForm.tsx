@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
-import { Dialog } from '../herd/Dialog';
+import { Dialog } from '../ui/Dialog';
 import { ErrorText } from '../ui/Field';
 import { EntryFields } from './EntryFields';
 import { canSave, entryBody, newEntry, partyKind, total, withChange, type EntryMode, type EntryState } from './entryRules';

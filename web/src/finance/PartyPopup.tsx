@@ -1,4 +1,4 @@
-import { Dialog } from '../herd/Dialog';
+import { Dialog } from '../ui/Dialog';
 import { Loading } from '../shell/Page';
 import { useLoad } from '../ui/useLoad';
 import { bookDate } from './bookDates';

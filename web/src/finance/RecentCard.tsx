@@ -1,7 +1,7 @@
 import { useState } from 'preact/hooks';
 import './books.css';
 import { undoesEntries } from './access';
-import { Dialog } from '../herd/Dialog';
+import { Dialog } from '../ui/Dialog';
 import { Card } from '../shell/Page';
 import { Note } from '../ui/Field';
 import { useSend } from '../ui/useSend';

@@ -1,7 +1,7 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
-import { Dialog } from '../herd/Dialog';
+import { Dialog } from '../ui/Dialog';
 import { ErrorText, Field, TextField } from '../ui/Field';
 import { today as farmToday } from './access';
 import {

@@ -1,8 +1,8 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
-import { Dialog } from '../herd/Dialog';
-import { SelectField } from '../herd/Select';
+import { Dialog } from '../ui/Dialog';
+import { SelectField } from '../ui/Select';
 import { Field, Note, TextField, type NoteText } from '../ui/Field';
 import { SortTable, type Column } from '../ui/SortTable';
 import { managesHealth, recordsHealth } from './access';

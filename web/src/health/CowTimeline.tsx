@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
-import { Dialog } from '../herd/Dialog';
+import { Dialog } from '../ui/Dialog';
 import { getTimeline, type Timeline } from './healthApi';
 import { timelineEntries } from './timeline';
 

@@ -1,8 +1,8 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
-import { Dialog } from '../herd/Dialog';
-import { SelectField, type Option } from '../herd/Select';
+import { Dialog } from '../ui/Dialog';
+import { SelectField, type Option } from '../ui/Select';
 import { ErrorText, Field, TextField } from '../ui/Field';
 import { today } from './access';
 import { recordHealth, vaccinate, type HealthData } from './healthApi';

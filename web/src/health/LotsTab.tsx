@@ -2,7 +2,7 @@ import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
 import { rupees } from '../finance/bookDates';
-import { SelectField } from '../herd/Select';
+import { SelectField } from '../ui/Select';
 import { Note, TextField, type NoteText } from '../ui/Field';
 import { SortTable, type Column } from '../ui/SortTable';
 import { managesHealth, seesMoney } from './access';

@@ -1,8 +1,8 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
-import { Dialog } from '../herd/Dialog';
-import { SelectField, type Option } from '../herd/Select';
+import { Dialog } from '../ui/Dialog';
+import { SelectField, type Option } from '../ui/Select';
 import { ErrorText, TextField, Field } from '../ui/Field';
 import { seesMoney, today } from './access';
 import { recordHealth } from './healthApi';

@@ -3,10 +3,10 @@ import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
 import { ErrorText, Field, TextField } from '../ui/Field';
 import { seesMoney, today } from './access';
-import { Dialog } from './Dialog';
+import { Dialog } from '../ui/Dialog';
 import { addAnimal, changeAnimal, type Animal } from './herdApi';
 import { addBody, changedFields, editFormOf, EMPTY_ADD_FORM, exitEventOf, normalizeTag, offeredStatuses, type AddForm, type EditForm } from './rules';
-import { SelectField, type Option } from './Select';
+import { SelectField, type Option } from '../ui/Select';
 import { BREEDS, LIFE_STAGES, OTHER_BREED, PAID_FROM, SEXES, labelFor, type Vocabulary } from './vocab';
 
 export const optionsOf = (list: Vocabulary, values: readonly string[]): Option[] => values.map((v) => [v, labelFor(list, v)]);

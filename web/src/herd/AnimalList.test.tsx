@@ -2,7 +2,7 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AnimalList } from './AnimalList';
-import { PAGE_SIZE } from './Pager';
+import { PAGE_SIZE } from '../ui/Pager';
 import { animal, buttonIn, click, flush, refusal, serve, signIn, submit, type } from './testing';
 
 vi.mock('../api/client', async (real) => ({ ...(await real<typeof import('../api/client')>()), request: vi.fn() }));

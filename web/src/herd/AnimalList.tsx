@@ -7,7 +7,7 @@ import { AddAnimalDialog, EditAnimalDialog } from './AnimalForms';
 import { DeleteAnimalDialog } from './DeleteAnimal';
 import { ImportAnimalsDialog } from './ImportAnimals';
 import type { Animal } from './herdApi';
-import { Pager, pageOf } from './Pager';
+import { Pager, pageOf } from '../ui/Pager';
 import { filterAnimals } from './rules';
 import { useAnimals } from './useAnimals';
 import { STATUSES, labelFor } from './vocab';

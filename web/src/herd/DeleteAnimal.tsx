@@ -2,7 +2,7 @@ import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
 import { ErrorText } from '../ui/Field';
-import { Dialog } from './Dialog';
+import { Dialog } from '../ui/Dialog';
 import { deleteAnimal, type Animal } from './herdApi';
 
 export function DeleteAnimalDialog({ animal, onDeleted, onClose }: { animal: Animal; onDeleted: (tag: string) => void; onClose: () => void }) {

@@ -5,7 +5,7 @@ import { ErrorText, TextField } from '../ui/Field';
 import { seesMoney } from './access';
 import { optionsOf } from './AnimalForms';
 import { recordExit, type AnimalDetail } from './herdApi';
-import { SelectField } from './Select';
+import { SelectField } from '../ui/Select';
 import { EXIT_EVENTS, EXIT_REASONS, isExitEvent, type ExitEvent } from './vocab';
 
 // Events this person may record: a sale or cull puts a price in the books,

@@ -2,7 +2,7 @@ import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
 import { seesMoney } from './access';
-import { Dialog } from './Dialog';
+import { Dialog } from '../ui/Dialog';
 import { importAnimals, type AnimalImportResult } from './importApi';
 
 export const SAMPLE_ANIMALS = '/sample-animals.csv';

@@ -7,7 +7,7 @@ import { recordsHerd, today } from './access';
 import { optionsOf } from './AnimalForms';
 import { addWeight, getWeights, type Weight } from './herdApi';
 import { dailyGain } from './rules';
-import { SelectField } from './Select';
+import { SelectField } from '../ui/Select';
 import { WEIGH_METHODS, labelFor } from './vocab';
 
 export function gainText(gain: number | null): string | null {

@@ -4,7 +4,7 @@ import { Card, Loading, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { animalPath } from './AnimalList';
 import type { Animal } from './herdApi';
-import { Pager, pageOf } from './Pager';
+import { Pager, pageOf } from '../ui/Pager';
 import { composition, filterAnimals, sortByTag, UNSPECIFIED } from './rules';
 import { useAnimals } from './useAnimals';
 import { LIFE_STAGES, SEXES, STATUSES, labelFor } from './vocab';

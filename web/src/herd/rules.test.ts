@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { setLocale } from '../i18n/locale';
-import { pageOf, PAGE_SIZE } from './Pager';
+import { pageOf, PAGE_SIZE } from '../ui/Pager';
 import {
   addBody,
   changedFields,

@@ -1,6 +1,6 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
-import { Dialog } from '../herd/Dialog';
+import { Dialog } from '../ui/Dialog';
 import { t } from '../i18n/locale';
 import { ErrorText, TextField } from '../ui/Field';
 import { KINDS, saveCustomFeed, type Feed } from './rationApi';

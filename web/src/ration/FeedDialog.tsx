@@ -1,6 +1,6 @@
 import { useState } from 'preact/hooks';
-import { Dialog } from '../herd/Dialog';
-import { SelectField } from '../herd/Select';
+import { Dialog } from '../ui/Dialog';
+import { SelectField } from '../ui/Select';
 import { t } from '../i18n/locale';
 import { today as farmToday } from '../herd/access';
 import { ErrorText, TextField } from '../ui/Field';

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { Dialog } from '../herd/Dialog';
+import { Dialog } from '../ui/Dialog';
 import { t } from '../i18n/locale';
 import { Card, Loading, PageHeader, Tag } from '../shell/Page';
 import { hrefOf } from '../shell/router';

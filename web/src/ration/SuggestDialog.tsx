@@ -1,6 +1,6 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
-import { Dialog } from '../herd/Dialog';
+import { Dialog } from '../ui/Dialog';
 import { t } from '../i18n/locale';
 import { ErrorText } from '../ui/Field';
 import { suggestRation, type Feed, type FeedRow, type Line, type Suggestion } from './rationApi';

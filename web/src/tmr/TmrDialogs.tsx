@@ -1,7 +1,7 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { today as farmToday } from '../herd/access';
-import { Dialog } from '../herd/Dialog';
+import { Dialog } from '../ui/Dialog';
 import { t } from '../i18n/locale';
 import { newRequestKey } from '../feed_store/rules';
 import { Field, TextField } from '../ui/Field';

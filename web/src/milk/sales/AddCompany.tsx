@@ -1,6 +1,6 @@
 import { useState } from 'preact/hooks';
 import { t } from '../../i18n/locale';
-import { Dialog } from '../../herd/Dialog';
+import { Dialog } from '../../ui/Dialog';
 import { Note, TextField } from '../../ui/Field';
 import { useSend } from '../../ui/useSend';
 import { addCompany } from './salesApi';

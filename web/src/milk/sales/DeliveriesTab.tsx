@@ -1,6 +1,6 @@
 import { useState } from 'preact/hooks';
 import { rupees } from '../../finance/bookDates';
-import { SelectField } from '../../herd/Select';
+import { SelectField } from '../../ui/Select';
 import { t } from '../../i18n/locale';
 import { Card } from '../../shell/Page';
 import { Note, TextField } from '../../ui/Field';
