@@ -1,9 +1,7 @@
 import { useState } from 'preact/hooks';
-import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
-import { Dialog } from '../ui/Dialog';
 import { Card } from '../shell/Page';
-import { ErrorText } from '../ui/Field';
+import { ConfirmDialog } from '../ui/ConfirmDialog';
 import { CATEGORIES } from './catalogue';
 import { undoRecord, type CostRow, type SowingPage } from './cropsApi';
 import { categoryText, dayText } from './format';
@@ -42,28 +40,11 @@ interface Undoable {
 }
 
 function UndoDialog({ target, today, onDone, onClose }: { target: Undoable; today: string; onDone: () => void; onClose: () => void }) {
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const undo = async () => {
-    setBusy(true);
-    setError(null);
-    try {
-      await undoRecord(target.id, target.type, today);
-      onDone();
-    } catch (e) {
-      setError(messageOf(e, t('crops.saveFailed')));
-      setBusy(false);
-    }
-  };
   return (
-    <Dialog title={t('crops.undo.question')} role="alertdialog" onClose={onClose}>
+    <ConfirmDialog title={t('crops.undo.question')} cancel={t('crops.cancel')} confirm={t('crops.undo.button')} failed={t('crops.saveFailed')} danger
+      act={() => undoRecord(target.id, target.type, today).then(onDone)} onClose={onClose}>
       <p>{t('crops.undo.warning', { what: target.what })}</p>
-      <ErrorText text={error} />
-      <div class="actions">
-        <button type="button" autoFocus onClick={onClose}>{t('crops.cancel')}</button>
-        <button type="button" class="danger" disabled={busy} onClick={() => void undo()}>{t('crops.undo.button')}</button>
-      </div>
-    </Dialog>
+    </ConfirmDialog>
   );
 }
 

@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'preact/hooks';
 import { ApiError, messageOf } from '../api/client';
-import { Dialog } from '../ui/Dialog';
 import { t } from '../i18n/locale';
 import { Card, Loading, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
+import { ConfirmDialog } from '../ui/ConfirmDialog';
 import { RecordDialog, feedLabel, type Opened } from './RecordDialog';
 import { signedKg, signedRs, tiles, tonnes, typed } from './rules';
 import { getStore, undoMove, type Move, type Store } from './storeApi';
@@ -134,30 +134,13 @@ function RecordsCard({ store, onUndo }: { store: Store; onUndo: (m: Move) => voi
 }
 
 function UndoDialog({ move, store, onClose, onDone }: { move: Move; store: Store; onClose: () => void; onDone: (text: string) => void }) {
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const run = async () => {
-    setBusy(true);
-    setError(null);
-    try {
-      await undoMove(move.id);
-      onDone(t('store.undo.done'));
-    } catch (e) {
-      setError(messageOf(e, t('store.undo.failed')));
-      setBusy(false);
-    }
-  };
   return (
-    <Dialog title={t('store.undo.title')} role="alertdialog" onClose={onClose}>
+    <ConfirmDialog title={t('store.undo.title')} cancel={t('store.cancel')} confirm={t('store.undo.confirm')} failed={t('store.undo.failed')}
+      act={() => undoMove(move.id).then(() => onDone(t('store.undo.done')))} onClose={onClose}>
       <p>
         {t('store.undo.text', { kind: kindText(move), feed: feedLabel(store.feeds, move.feed_key), kg: `${Math.abs(move.kg).toFixed(2)} kg` })}
       </p>
-      {error && <p class="error" role="alert">{error}</p>}
-      <div class="actions">
-        <button type="button" onClick={onClose}>{t('store.cancel')}</button>
-        <button type="button" class="primary" disabled={busy} onClick={() => void run()}>{t('store.undo.confirm')}</button>
-      </div>
-    </Dialog>
+    </ConfirmDialog>
   );
 }
 

@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'preact/hooks';
 import { ApiError, messageOf } from '../api/client';
-import { Dialog } from '../ui/Dialog';
 import { t } from '../i18n/locale';
 import { Card, Loading, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
+import { ConfirmDialog } from '../ui/ConfirmDialog';
 import { FeedingDialog, GroupDialog, feedName } from './TmrDialogs';
 import { getTmr, setGroupActive, undoFeeding, type Feeding, type Group, type Tmr as TmrData } from './tmrApi';
 import './tmr.css';
@@ -152,31 +152,15 @@ function RecentCard({ tmr, open }: { tmr: TmrData; open: (o: Open) => void }) {
 }
 
 function UndoDialog({ tmr, feeding, onClose, onDone }: { tmr: TmrData; feeding: Feeding; onClose: () => void; onDone: (text: string) => void }) {
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const run = async () => {
-    setBusy(true);
-    try {
-      await undoFeeding(feeding.id);
-      onDone(t('tmr.undo.done'));
-    } catch (e) {
-      setError(messageOf(e, t('tmr.saveFailed')));
-      setBusy(false);
-    }
-  };
   return (
-    <Dialog title={t('tmr.undo.title')} role="alertdialog" onClose={onClose}>
+    <ConfirmDialog title={t('tmr.undo.title')} cancel={t('tmr.cancel')} confirm={t('tmr.undo.confirm')} failed={t('tmr.saveFailed')}
+      act={() => undoFeeding(feeding.id).then(() => onDone(t('tmr.undo.done')))} onClose={onClose}>
       <p>
         {t('tmr.undo.text', { group: feeding.group_name, date: feeding.feed_date, kg: `${feeding.total_kg.toFixed(1)} kg` })}
         {tmr.feed_store ? t('tmr.undo.store') : ''}
         {t('tmr.undo.stays')}
       </p>
-      {error && <p class="error" role="alert">{error}</p>}
-      <div class="actions">
-        <button type="button" onClick={onClose}>{t('tmr.cancel')}</button>
-        <button type="button" class="primary" disabled={busy} onClick={() => void run()}>{t('tmr.undo.confirm')}</button>
-      </div>
-    </Dialog>
+    </ConfirmDialog>
   );
 }
 
