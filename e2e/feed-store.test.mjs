@@ -15,6 +15,9 @@ before(async () => {
     action: 'ration', name: 'Milking herd', grp, in_use: true, lines: [{ feed: 'maize_grain', kg: 5 }],
   });
   assert.equal(ration.status, 200, JSON.stringify(ration.body));
+  // The page read the farm's sections when it opened, before they were on.
+  await app.page.reload();
+  await app.page.getByRole('link', { name: 'Feed store' }).first().waitFor();
 });
 after(() => app?.close());
 
