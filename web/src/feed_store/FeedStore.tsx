@@ -1,15 +1,12 @@
-import { useEffect, useState } from 'preact/hooks';
-import { ApiError, messageOf } from '../api/client';
+import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
-import { Card, Loading, PageHeader } from '../shell/Page';
-import { hrefOf } from '../shell/router';
+import { Card, PageHeader } from '../shell/Page';
 import { ConfirmDialog } from '../ui/ConfirmDialog';
+import { SectionNotReady, useSectionLoad } from '../ui/SectionScreen';
 import { RecordDialog, feedLabel, type Opened } from './RecordDialog';
 import { signedKg, signedRs, tiles, tonnes, typed } from './rules';
 import { getStore, undoMove, type Move, type Store } from './storeApi';
 import './feedStore.css';
-
-type State = { state: 'loading' } | { state: 'off' } | { state: 'failed'; message: string } | { state: 'loaded'; store: Store };
 
 function dateText(date: string): string {
   const d = new Date(`${date}T00:00:00Z`);
@@ -145,27 +142,11 @@ function UndoDialog({ move, store, onClose, onDone }: { move: Move; store: Store
 }
 
 export function FeedStore() {
-  const [state, setState] = useState<State>({ state: 'loading' });
-  const [asked, setAsked] = useState(0);
+  const { loaded: state, reload } = useSectionLoad(getStore, t('store.noServer'));
   const [opened, setOpened] = useState<Opened | null>(null);
   const [undoing, setUndoing] = useState<Move | null>(null);
   const [note, setNote] = useState<string | null>(null);
-  useEffect(() => {
-    let current = true;
-    getStore().then(
-      (store) => current && setState({ state: 'loaded', store }),
-      (e: unknown) => {
-        if (!current) return;
-        if (e instanceof ApiError && e.code === 'section_off') setState({ state: 'off' });
-        else setState({ state: 'failed', message: messageOf(e, t('store.noServer')) });
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [asked]);
-  const reload = () => setAsked((n) => n + 1);
-  const store = state.state === 'loaded' ? state.store : null;
+  const store = state.state === 'loaded' ? state.value : null;
   const can = store?.can;
   const header = (
     <PageHeader
@@ -184,28 +165,8 @@ export function FeedStore() {
       }
     />
   );
-  if (state.state === 'loading') return <div class="page">{header}<Loading /></div>;
-  if (state.state === 'off')
-    return (
-      <div class="page">
-        {header}
-        <Card title={t('store.off.title')}>
-          <p class="muted">{t('store.off.text')}</p>
-          <a class="button" href={hrefOf('/settings')}>{t('store.off.settings')}</a>
-        </Card>
-      </div>
-    );
-  if (state.state === 'failed')
-    return (
-      <div class="page">
-        {header}
-        <Card title={t('store.loadFailed')}>
-          <p class="error" role="alert">{state.message}</p>
-          <button type="button" onClick={reload}>{t('store.tryAgain')}</button>
-        </Card>
-      </div>
-    );
-  const s = state.store;
+  if (state.state !== 'loaded') return <SectionNotReady loaded={state} header={header} texts="store" onRetry={reload} />;
+  const s = state.value;
   const tile = tiles(s.stock, s.can.money);
   const done = (text: string) => {
     setOpened(null);

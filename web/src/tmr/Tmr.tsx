@@ -1,14 +1,14 @@
-import { useEffect, useState } from 'preact/hooks';
-import { ApiError, messageOf } from '../api/client';
+import { useState } from 'preact/hooks';
+import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
-import { Card, Loading, PageHeader } from '../shell/Page';
+import { Card, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { ConfirmDialog } from '../ui/ConfirmDialog';
+import { SectionNotReady, useSectionLoad } from '../ui/SectionScreen';
 import { FeedingDialog, GroupDialog, feedName } from './TmrDialogs';
 import { getTmr, setGroupActive, undoFeeding, type Feeding, type Group, type Tmr as TmrData } from './tmrApi';
 import './tmr.css';
 
-type State = { state: 'loading' } | { state: 'off' } | { state: 'failed'; message: string } | { state: 'loaded'; tmr: TmrData };
 type Open =
   | { kind: 'group'; group?: Group; start?: { name: string; head: number } }
   | { kind: 'fed'; group: Group }
@@ -165,31 +165,15 @@ function UndoDialog({ tmr, feeding, onClose, onDone }: { tmr: TmrData; feeding: 
 }
 
 export function Tmr() {
-  const [state, setState] = useState<State>({ state: 'loading' });
-  const [asked, setAsked] = useState(0);
+  const { loaded: state, reload } = useSectionLoad(getTmr, t('tmr.noServer'));
   const [open, setOpen] = useState<Open | null>(null);
   const [note, setNote] = useState<{ ok: boolean; text: string } | null>(null);
-  useEffect(() => {
-    let current = true;
-    getTmr().then(
-      (tmr) => current && setState({ state: 'loaded', tmr }),
-      (e: unknown) => {
-        if (!current) return;
-        if (e instanceof ApiError && e.code === 'section_off') setState({ state: 'off' });
-        else setState({ state: 'failed', message: messageOf(e, t('tmr.noServer')) });
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [asked]);
-  const reload = () => setAsked((n) => n + 1);
   const done = (text: string) => {
     setOpen(null);
     setNote({ ok: true, text });
     reload();
   };
-  const tmr = state.state === 'loaded' ? state.tmr : null;
+  const tmr = state.state === 'loaded' ? state.value : null;
   const header = (
     <PageHeader
       title={t('nav.tmr')}
@@ -197,28 +181,8 @@ export function Tmr() {
       actions={tmr?.can.manage && <button type="button" class="primary" onClick={() => setOpen({ kind: 'group' })}>{t('tmr.group.new')}</button>}
     />
   );
-  if (state.state === 'loading') return <div class="page">{header}<Loading /></div>;
-  if (state.state === 'off')
-    return (
-      <div class="page">
-        {header}
-        <Card title={t('tmr.off.title')}>
-          <p class="muted">{t('tmr.off.text')}</p>
-          <a class="button" href={hrefOf('/settings')}>{t('tmr.off.settings')}</a>
-        </Card>
-      </div>
-    );
-  if (state.state === 'failed')
-    return (
-      <div class="page">
-        {header}
-        <Card title={t('tmr.loadFailed')}>
-          <p class="error" role="alert">{state.message}</p>
-          <button type="button" onClick={reload}>{t('tmr.tryAgain')}</button>
-        </Card>
-      </div>
-    );
-  const d = state.tmr;
+  if (state.state !== 'loaded') return <SectionNotReady loaded={state} header={header} texts="tmr" onRetry={reload} />;
+  const d = state.value;
   const active = d.groups.filter((g) => g.active);
   const away = d.groups.filter((g) => !g.active);
   const setActive = async (g: Group, on: boolean) => {
