@@ -1,4 +1,5 @@
-import { useEffect } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
+import { forgetSharedReads } from '../ui/sharedRead';
 import { DailyJobs } from './HomeParts';
 import { homeCards, homeFigures } from './homeSlots';
 import { Card, PageHeader, Tag } from './Page';
@@ -36,6 +37,8 @@ function ThisComputer() {
 }
 
 export function Home() {
+  // Before the tiles' reads start (their effects run before this screen's).
+  useState(forgetSharedReads);
   const f = farm.value;
   return (
     <div class="page">

@@ -1,7 +1,7 @@
 // Home's tiles and cards often need the same answer (the milk tile and the
 // milk week both read the week's records). A read asked again within a
-// moment shares the first one, so one visit to Home asks the core once; a
-// later visit reads afresh.
+// moment shares the first one, so one visit to Home asks the core once.
+// Home forgets them when it opens, so a visit never shows an older one's.
 const SHARE_MS = 2000;
 const reads = new Map<string, { at: number; answer: Promise<unknown> }>();
 
@@ -11,4 +11,8 @@ export function sharedRead<T>(key: string, load: () => Promise<T>, now = Date.no
   const answer = load();
   reads.set(key, { at: now, answer });
   return answer;
+}
+
+export function forgetSharedReads(): void {
+  reads.clear();
 }
