@@ -196,12 +196,22 @@ void Database::giveBack(std::unique_ptr<Connection> c) {
   if (readers_.size() < 4) readers_.push_back(std::move(c));
 }
 
+// A read of several statements (a stock and its moves, a statement and its
+// totals) must answer figures that stood together: every statement of one
+// read sees the one committed state its first statement saw.
 void Database::read(const std::function<void(Sql&)>& fn) {
   auto c = takeReader();
+  c->exec("BEGIN");
   ReadSql sql(*c);
   try {
     fn(sql);
+    c->exec("COMMIT");
   } catch (...) {
+    try {
+      c->exec("ROLLBACK");
+    } catch (...) {
+      // Nothing was written; a reader whose transaction is gone is still sound.
+    }
     giveBack(std::move(c));
     throw;
   }

@@ -26,7 +26,8 @@ class Database {
 
   // Runs `fn` inside BEGIN IMMEDIATE … COMMIT; rolls back when it throws.
   void write(const std::function<void(Sql&)>& fn);
-  // Runs `fn` on a reader; statements run one by one outside transactions.
+  // Runs `fn` on a reader inside one read transaction: every statement sees
+  // the same committed state, whatever is committed meanwhile.
   void read(const std::function<void(Sql&)>& fn);
 
   // Number of declared farm tables present in the file.

@@ -120,6 +120,18 @@ TEST(Database, FailingWriteRollsBackEveryRow) {
   });
 }
 
+TEST(Database, ReadSeesOneStateWhileAWriteCommits) {
+  TempDir dir;
+  Database db(dir.file("velmora.db"));
+  db.write([](Sql& sql) { sql.run("INSERT INTO animals (id, farm_id, tag_id) VALUES ('a1', 'f', 'T-1')"); });
+  db.read([&](Sql& sql) {
+    EXPECT_EQ(sql.all("SELECT id FROM animals").size(), 1u);
+    db.write([](Sql& w) { w.run("INSERT INTO animals (id, farm_id, tag_id) VALUES ('a2', 'f', 'T-2')"); });
+    EXPECT_EQ(sql.all("SELECT id FROM animals").size(), 1u) << "the second statement saw a later commit";
+  });
+  db.read([](Sql& sql) { EXPECT_EQ(sql.all("SELECT id FROM animals").size(), 2u); });
+}
+
 TEST(Database, ReadsRefuseWrites) {
   TempDir dir;
   Database db(dir.file("velmora.db"));
