@@ -29,9 +29,7 @@ void require(bool condition, const std::string& message) {
 }
 
 bool sectionOn(db::Sql& sql, const std::string& farmId, Section section) {
-  auto row = sql.one("SELECT sections FROM farms WHERE id = ?", {farmId});
-  if (!row) return false;
-  const farm::FarmSections s = farm::readSections((*row)["sections"]);
+  const farm::FarmSections s = farm::farmSections(sql, farmId);
   return section == Section::FeedStore ? s.feedStore : s.tmr;
 }
 

@@ -10,7 +10,7 @@
 #include "core/app/route_table.h"
 #include "core/app/startup_routes.h"
 #include "core/backup/backups.h"
-#include "core/farm/vaccine_templates.h"
+#include "core/health/vaccine_templates.h"
 #include "core/finance/chart.h"
 #include "core/milk/photo_reader.h"
 #include "core/milk/slip_reader.h"
@@ -73,7 +73,7 @@ Core::Phase Core::phase() {
 void Core::afterReady() {
   backups_->farmReady();
   try {
-    db_->write([&](db::Sql& sql) { farm::seedVaccineTemplates(sql, *clock_); });
+    db_->write([&](db::Sql& sql) { health::seedVaccineTemplates(sql, *clock_); });
   } catch (const std::exception&) {
     // Seeding runs again at the next start.
   }

@@ -1,5 +1,6 @@
 #include "core/app/route_table.h"
 
+#include "core/app/animal_row_owners.h"
 #include "core/app/undo_owners.h"
 #include "core/crops/crop_routes.h"
 #include "core/farm/farm_routes.h"
@@ -23,7 +24,7 @@ const std::vector<api::Route>& routeTable() {
     auto add = [&](std::vector<api::Route> rows) {
       for (auto& r : rows) all.push_back(std::move(r));
     };
-    add(herd::herdRoutes());  // rows 1-8
+    add(herd::herdRoutes(animalRowOwners()));  // rows 1-8
     add(finance::summaryRoutes());  // finance rows 9-20
     add(finance::reportRoutes());
     add(finance::partiesRoutes());

@@ -7,6 +7,7 @@
 #include "core/backup/backup_routes.h"
 #include "core/farm/countries.h"
 #include "core/farm/farm_service.h"
+#include "core/herd/animal_service.h"
 #include "core/team/logins.h"
 #include "core/util/tz.h"
 
@@ -21,8 +22,7 @@ json databaseReport(Core& core) {
   if (db->clientId().empty()) throw std::runtime_error("The local database has no client id");
   json out;
   db->read([&](db::Sql& sql) {
-    auto n = sql.one("SELECT COUNT(*) AS n FROM animals");
-    out = json{{"ready", true}, {"animals", n ? (*n)["n"] : json(0)}, {"tables", 0}, {"clientId", db->clientId()}};
+    out = json{{"ready", true}, {"animals", herd::countAll(sql)}, {"tables", 0}, {"clientId", db->clientId()}};
   });
   out["tables"] = db->tableCount();
   out["storage"] = "file";

@@ -1,7 +1,7 @@
 #include "core/app/undo_owners.h"
 
 #include "core/crops/crop_undo.h"
-#include "core/feed/feed_undo.h"
+#include "core/feed_store/store_undo.h"
 #include "core/milk/milk_undo.h"
 
 namespace velmora {
@@ -11,7 +11,7 @@ const finance::UndoHandlers& undoOwners() {
     finance::UndoHandlers h;
     milk::addUndoHandlers(h);
     crops::addUndoHandlers(h);
-    feed::addUndoHandlers(h);
+    feed_store::addUndoHandlers(h);
     return h;
   }();
   return owners;

@@ -2,6 +2,7 @@
 
 #include "core/api/api_error.h"
 #include "core/farm/countries.h"
+#include "core/team/team_service.h"
 #include "core/util/json_text.h"
 #include "core/util/text.h"
 #include "core/util/tz.h"
@@ -65,8 +66,7 @@ ThisPcFarm FarmService::create(const NewFarm& input) {
   const std::string now = isoMoment(clock_.nowMillis());
   sql_.run("INSERT INTO farms (id, name, timezone, country_code) VALUES (?, ?, ?, ?)",
            {f.farmId, name, zone, countryCode});
-  sql_.run("INSERT INTO farm_members (id, farm_id, user_id, role, created_at) VALUES (?, ?, ?, 'owner', ?)",
-           {f.farmId + ":" + f.userId, f.farmId, f.userId, now});
+  team::addOwnerMember(sql_, f.farmId, f.userId, now);
   sql_.run("INSERT OR REPLACE INTO device_owner (id, user_id, farm_id, set_at) VALUES ('owner', ?, ?, ?)",
            {f.userId, f.farmId, now});
   return f;
@@ -113,8 +113,15 @@ std::string writeSections(const FarmSections& s) {
   return json{{"feed_store", s.feedStore}, {"tmr", s.tmr}}.dump();
 }
 
-FarmSections FarmService::sections(const std::string& farmId) {
-  auto row = sql_.one("SELECT sections FROM farms WHERE id = ?", {farmId});
+FarmSections FarmService::sections(const std::string& farmId) { return farmSections(sql_, farmId); }
+
+std::string farmZone(db::Sql& sql, const std::string& farmId) {
+  auto row = sql.one("SELECT timezone FROM farms WHERE id = ?", {farmId});
+  return row && (*row)["timezone"].is_string() ? (*row)["timezone"].get<std::string>() : "";
+}
+
+FarmSections farmSections(db::Sql& sql, const std::string& farmId) {
+  auto row = sql.one("SELECT sections FROM farms WHERE id = ?", {farmId});
   if (!row) return {};
   return readSections((*row)["sections"]);
 }

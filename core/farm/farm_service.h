@@ -1,7 +1,7 @@
 #pragma once
 // The farm of this PC: creating it, reading it, its details and sections.
-// Owns `farms` and `device_owner`; writes the owner's `farm_members` row
-// when the farm is made.
+// Owns `farms` and `device_owner`; the team service adds the owner as the
+// farm's first member when the farm is made.
 #include <optional>
 #include <string>
 
@@ -58,6 +58,11 @@ class FarmService {
 
 // The zone a new farm gets: given (trimmed), else the country's first, else UTC.
 std::string zoneForNewFarm(const std::optional<std::string>& given, const std::vector<std::string>& countryZones);
+// The farm's zone as stored ("" when it has none) and its sections, for
+// subsystems that hold only the request's database access.
+std::string farmZone(db::Sql& sql, const std::string& farmId);
+FarmSections farmSections(db::Sql& sql, const std::string& farmId);
+
 // Sections JSON as stored: text that is not an object reads as both off.
 FarmSections readSections(const json& stored);
 std::string writeSections(const FarmSections& s);

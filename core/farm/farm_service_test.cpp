@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/farm/vaccine_templates.h"
+#include "core/health/vaccine_templates.h"
 #include "core/testing/temp_farm.h"
 
 namespace velmora::farm {
@@ -117,16 +117,16 @@ TEST(VaccineTemplates, SeedsMissingOnly) {
     EXPECT_EQ(rows[11]["min_age_days"], 0);
   });
   int inserted = -1;
-  db->write([&](db::Sql& sql) { inserted = seedVaccineTemplates(sql, t.clock); });
+  db->write([&](db::Sql& sql) { inserted = health::seedVaccineTemplates(sql, t.clock); });
   EXPECT_EQ(inserted, 0);
   db->write([&](db::Sql& sql) {
-    sql.run("DELETE FROM vaccine_protocol_templates WHERE id = ?", {vaccineTemplateId(12)});
-    sql.run("UPDATE vaccine_protocol_templates SET name = 'Renamed' WHERE id = ?", {vaccineTemplateId(1)});
-    inserted = seedVaccineTemplates(sql, t.clock);
+    sql.run("DELETE FROM vaccine_protocol_templates WHERE id = ?", {health::vaccineTemplateId(12)});
+    sql.run("UPDATE vaccine_protocol_templates SET name = 'Renamed' WHERE id = ?", {health::vaccineTemplateId(1)});
+    inserted = health::seedVaccineTemplates(sql, t.clock);
   });
   EXPECT_EQ(inserted, 1);
   db->read([](db::Sql& sql) {
-    EXPECT_EQ((*sql.one("SELECT name FROM vaccine_protocol_templates WHERE id = ?", {vaccineTemplateId(1)}))["name"],
+    EXPECT_EQ((*sql.one("SELECT name FROM vaccine_protocol_templates WHERE id = ?", {health::vaccineTemplateId(1)}))["name"],
               "Renamed");
   });
 }

@@ -1,8 +1,8 @@
-#include "core/feed/feed_undo.h"
+#include "core/feed_store/store_undo.h"
 
 #include "core/api/api_error.h"
 
-namespace velmora::feed {
+namespace velmora::feed_store {
 
 using finance::Ledger;
 using finance::RecordBy;
@@ -20,4 +20,4 @@ void addUndoHandlers(finance::UndoHandlers& handlers) {
   });
 }
 
-}  // namespace velmora::feed
+}  // namespace velmora::feed_store

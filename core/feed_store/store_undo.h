@@ -4,9 +4,9 @@
 // registered here refuses the Books screen's undo.
 #include "core/finance/undo_handlers.h"
 
-namespace velmora::feed {
+namespace velmora::feed_store {
 
 // Registers the handler for `feed_move` entries.
 void addUndoHandlers(finance::UndoHandlers& handlers);
 
-}  // namespace velmora::feed
+}  // namespace velmora::feed_store

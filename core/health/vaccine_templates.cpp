@@ -1,9 +1,9 @@
-#include "core/farm/vaccine_templates.h"
+#include "core/health/vaccine_templates.h"
 
 #include <cstdio>
 #include <optional>
 
-namespace velmora::farm {
+namespace velmora::health {
 
 namespace {
 struct Template {
@@ -54,4 +54,4 @@ int seedVaccineTemplates(db::Sql& sql, const Clock& clock) {
   return inserted;
 }
 
-}  // namespace velmora::farm
+}  // namespace velmora::health

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/farm/farm_service.h"
 #include "core/health/detail_notes.h"
 #include "core/herd/animal_service.h"
 #include "core/util/ids.h"
@@ -116,10 +117,7 @@ json toJson(const Withdrawal& w) {
               {"administered", true}};
 }
 
-std::string farmZone(db::Sql& sql, const std::string& farmId) {
-  auto farm = sql.one("SELECT timezone FROM farms WHERE id = ?", {farmId});
-  return farm && (*farm)["timezone"].is_string() ? (*farm)["timezone"].get<std::string>() : "";
-}
+std::string farmZone(db::Sql& sql, const std::string& farmId) { return farm::farmZone(sql, farmId); }
 
 WithdrawalService::WithdrawalService(db::Sql& sql, std::string farmId)
     : sql_(sql), farmId_(std::move(farmId)), time_(farmZone(sql, farmId_)) {}

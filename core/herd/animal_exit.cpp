@@ -13,11 +13,12 @@ using api::Level;
 
 namespace {
 
-// The tables whose rows hang on an animal and go with it, in the order of
-// the answer.
-constexpr const char* kHangingTables[] = {"milk_records",       "health_events",          "breeding_events",
-                                          "vaccinations",       "animal_weights",         "sync_protocol_instances",
-                                          "animal_scores"};
+// The herd's own tables whose rows hang on an animal and go with it.
+constexpr const char* kOwnHangingTables[] = {"animal_weights", "animal_scores"};
+
+long long countOwn(db::Sql& sql, const std::string& table, const std::string& animalId) {
+  return (*sql.one("SELECT COUNT(*) AS n FROM " + table + " WHERE animal_id = ?", {animalId}))["n"].get<long long>();
+}
 
 }  // namespace
 
@@ -59,7 +60,7 @@ std::string AnimalService::exit(const api::Actor& actor, const ExitRecord& in) {
 }
 
 json AnimalService::remove(const api::Actor& actor, const std::string& animalId,
-                           const std::optional<std::string>& recordedAt) {
+                           const std::optional<std::string>& recordedAt, const AnimalRowOwners& others) {
   api::requireAccess(actor, Area::Herd, Level::Manage);
   checkRecordedAt(recordedAt);
   const std::string& farmId = actor.farmId;
@@ -68,9 +69,8 @@ json AnimalService::remove(const api::Actor& actor, const std::string& animalId,
   const std::string tag = (*animal)["tag_id"].is_string() ? (*animal)["tag_id"].get<std::string>() : "";
 
   json removed = json::object();
-  for (const char* table : kHangingTables)
-    removed[table] =
-        (*sql_.one(std::string("SELECT COUNT(*) AS n FROM ") + table + " WHERE animal_id = ?", {animalId}))["n"];
+  for (const char* table : kOwnHangingTables) removed[table] = countOwn(sql_, table, animalId);
+  for (const auto& owner : others) removed[owner.table] = owner.count(sql_, animalId);
 
   finance::Ledger ledger(sql_, clock_, ids_);
   finance::Postings(ledger).reverseAnimalEntries({farmId, animalId, tag, farmToday(farmId), actor.userId});
@@ -82,13 +82,8 @@ json AnimalService::remove(const api::Actor& actor, const std::string& animalId,
                         "Animal " + tag +
                             " cannot be deleted: another animal or a financial record still refers to it.");
 
-  sql_.run("DELETE FROM tai_semen_usage WHERE step_id IN (SELECT s.id FROM sync_protocol_steps s "
-           "JOIN sync_protocol_instances i ON i.id = s.instance_id WHERE i.animal_id = ?)",
-           {animalId});
-  sql_.run("DELETE FROM sync_protocol_steps WHERE instance_id IN (SELECT id FROM sync_protocol_instances "
-           "WHERE animal_id = ?)",
-           {animalId});
-  for (const char* table : kHangingTables)
+  for (const auto& owner : others) owner.remove(sql_, animalId);
+  for (const char* table : kOwnHangingTables)
     sql_.run(std::string("DELETE FROM ") + table + " WHERE animal_id = ?", {animalId});
   sql_.run("DELETE FROM animals WHERE id = ? AND farm_id = ?", {animalId, farmId});
   return removed;

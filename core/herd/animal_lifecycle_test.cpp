@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/api/api_error.h"
+#include "core/app/animal_row_owners.h"
 #include "core/finance/ledger.h"
 #include "core/herd/animal_service.h"
 #include "core/herd/herd_test_farm.h"
@@ -34,7 +35,7 @@ struct Herd : HerdFarm {
     return write([&](AnimalService& s) { return s.change(owner, readAnimalChange(fields)); });
   }
   json remove(const std::string& id) {
-    return write([&](AnimalService& s) { return s.remove(owner, id, std::nullopt); });
+    return write([&](AnimalService& s) { return s.remove(owner, id, std::nullopt, animalRowOwners()); });
   }
   std::string entryOf(const std::string& id, const char* kind) {
     return one("SELECT id FROM fin_entries WHERE source_id = ? AND kind = ?", {id, kind})["id"];

@@ -1,5 +1,7 @@
 #include "core/herd/animal_service.h"
 
+#include <set>
+
 #include "core/api/api_error.h"
 #include "core/api/permissions.h"
 #include "core/farm/farm_service.h"
@@ -260,5 +262,16 @@ json AnimalService::change(const api::Actor& actor, const AnimalChange& in) {
   sql_.run(sql, params);
   return *row(farmId, in.animalId);
 }
+
+std::size_t countOnFarm(db::Sql& sql, const std::string& farmId, const std::vector<std::string>& ids) {
+  const std::set<std::string> wanted(ids.begin(), ids.end());
+  json list = json::array();
+  for (const auto& id : wanted) list.push_back(id);
+  auto n = sql.one("SELECT COUNT(*) AS n FROM animals WHERE farm_id = ? AND id IN (SELECT value FROM json_each(?))",
+                   {farmId, list.dump()});
+  return (*n)["n"].get<std::size_t>();
+}
+
+long long countAll(db::Sql& sql) { return (*sql.one("SELECT COUNT(*) AS n FROM animals"))["n"].get<long long>(); }
 
 }  // namespace velmora::herd

@@ -1,6 +1,7 @@
 #pragma once
-// The animal register. Owns `animals` and `animal_weights`, and on deletion
-// the rows that hang on an animal. Every write that moves money hands it to
+// The animal register. Owns `animals`, `animal_weights` and `animal_scores`;
+// deleting an animal asks the owners of the rows that hang on it to remove
+// them (animal_rows.h). Every write that moves money hands it to
 // the ledger's postings inside the caller's transaction, so the animal and
 // its entry stand or fall together.
 #include <optional>
@@ -9,6 +10,7 @@
 #include "core/api/actor.h"
 #include "core/db/sql.h"
 #include "core/herd/animal_records.h"
+#include "core/herd/animal_rows.h"
 #include "core/util/clock.h"
 #include "core/util/ids.h"
 #include "core/util/json.h"
@@ -51,8 +53,10 @@ class AnimalService {
   std::string add(const api::Actor& actor, const NewAnimal& in);
   // The animal after the change.
   json change(const api::Actor& actor, const AnimalChange& in);
-  // The rows deleted with the animal, per table.
-  json remove(const api::Actor& actor, const std::string& animalId, const std::optional<std::string>& recordedAt);
+  // The rows deleted with the animal, per table: the herd's own and those
+  // each owner in `others` keeps.
+  json remove(const api::Actor& actor, const std::string& animalId, const std::optional<std::string>& recordedAt,
+              const AnimalRowOwners& others);
   std::string weigh(const api::Actor& actor, const WeightRecord& in);
   // The new status.
   std::string exit(const api::Actor& actor, const ExitRecord& in);
@@ -72,6 +76,11 @@ class AnimalService {
   const Clock& clock_;
   IdSource& ids_;
 };
+
+// How many of `ids` are animals of this farm (each counted once).
+std::size_t countOnFarm(db::Sql& sql, const std::string& farmId, const std::vector<std::string>& ids);
+// Every animal in the file, whatever its farm (the start-up report).
+long long countAll(db::Sql& sql);
 
 // "Animal not found" (404 not_found).
 [[noreturn]] void animalNotFound();

@@ -129,9 +129,9 @@ json patchAnimal(Context& c, const PatchIn& p) {
   return json{{"ok", true}, {"animal_id", rec["animal_id"]}, {"animal", animal}};
 }
 
-json deleteAnimal(Context& c, const std::string& rawId) {
+json deleteAnimal(Context& c, const AnimalRowOwners& others, const std::string& rawId) {
   const std::string id = checkedAnimalId(rawId);
-  const json removed = animals(c).remove(c.actor, id, std::nullopt);
+  const json removed = animals(c).remove(c.actor, id, std::nullopt, others);
   return json{{"ok", true}, {"animal_id", id}, {"removed", removed}};
 }
 
@@ -208,7 +208,7 @@ json recordExit(Context& c, const ExitIn& in) {
 
 }  // namespace
 
-std::vector<api::Route> herdRoutes() {
+std::vector<api::Route> herdRoutes(const AnimalRowOwners& others) {
   using api::Area;
   using api::Level;
   using api::makeHandler;
@@ -229,7 +229,10 @@ std::vector<api::Route> herdRoutes() {
       api::route("PATCH", "/api/animal/:id", RouteKind::Write, api::needAccess(Area::Herd, Level::Manage),
                  makeHandler<PatchIn>(parsePatch, patchAnimal)),
       api::route("DELETE", "/api/animal/:id", RouteKind::Write, api::needAccess(Area::Herd, Level::Manage),
-                 makeHandler<std::string>(pathId, deleteAnimal)),
+                 makeHandler<std::string>(pathId,
+                                          [&others](Context& c, const std::string& id) {
+                                            return deleteAnimal(c, others, id);
+                                          })),
       api::route("GET", "/api/animal/:id/weight", RouteKind::Read, api::needAccess(Area::Herd, Level::View),
                  makeHandler<std::string>(pathId, listWeights)),
       api::route("POST", "/api/animal/:id/weight", RouteKind::Write,

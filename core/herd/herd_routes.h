@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "core/api/route.h"
+#include "core/herd/animal_rows.h"
 
 namespace velmora::herd {
 
-std::vector<api::Route> herdRoutes();
+// Deleting an animal removes the rows `others` keep about it.
+std::vector<api::Route> herdRoutes(const AnimalRowOwners& others);
 
 }  // namespace velmora::herd

@@ -4,6 +4,7 @@
 
 #include "core/api/api_error.h"
 #include "core/api/permissions.h"
+#include "core/herd/animal_service.h"
 #include "core/milk/milk_rules.h"
 #include "core/util/record_fields.h"
 
@@ -72,10 +73,8 @@ SaveCount MilkService::save(const api::Actor& actor, const std::vector<MilkRow>&
 void MilkService::requireAnimalsOnFarm(const std::string& farmId, const std::vector<MilkRow>& rows) {
   std::unordered_set<std::string> wanted;
   for (const auto& r : rows) wanted.insert(r.animalId);
-  const json found = sql_.all(
-      "SELECT COUNT(*) AS n FROM animals WHERE farm_id = ? AND id IN (SELECT value FROM json_each(?))",
-      {farmId, jsonList(json(std::vector<std::string>(wanted.begin(), wanted.end())))});
-  if (found[0]["n"].get<std::size_t>() != wanted.size()) throw api::invalidRequest("An animal is not on your farm.");
+  if (herd::countOnFarm(sql_, farmId, std::vector<std::string>(wanted.begin(), wanted.end())) != wanted.size())
+    throw api::invalidRequest("An animal is not on your farm.");
 }
 
 std::vector<const MilkRow*> MilkService::dropReplays(const std::string& farmId, const std::vector<const MilkRow*>& rows) {

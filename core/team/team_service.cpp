@@ -146,4 +146,9 @@ void TeamService::setPassword(const api::Actor& actor, const std::string& userId
   log(actor, userId, "updated", json{{"password_set", true}});
 }
 
+void addOwnerMember(db::Sql& sql, const std::string& farmId, const std::string& userId, const std::string& createdAt) {
+  sql.run("INSERT INTO farm_members (id, farm_id, user_id, role, created_at) VALUES (?, ?, ?, 'owner', ?)",
+          {farmId + ":" + userId, farmId, userId, createdAt});
+}
+
 }  // namespace velmora::team

@@ -61,4 +61,7 @@ class TeamService {
   IdSource& ids_;
 };
 
+// The person who makes a farm is its owner and first member.
+void addOwnerMember(db::Sql& sql, const std::string& farmId, const std::string& userId, const std::string& createdAt);
+
 }  // namespace velmora::team

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/farm/vaccine_templates.h"
+#include "core/health/vaccine_templates.h"
 #include "core/health/health_library.h"
 #include "core/health/treatments.h"
 #include "core/health/vaccinations.h"
@@ -68,7 +68,7 @@ void makeDemoHealth(db::Database& db, const Clock& clock, IdSource& ids, const a
     health::Vaccinations lots(sql, clock, ids);
     for (int y = thisYear - plan.years + 1; y <= thisYear; ++y)
       for (const int row : {11, 12, 1})
-        lots.addLot(owner, json{{"template_id", farm::vaccineTemplateId(row)},
+        lots.addLot(owner, json{{"template_id", health::vaccineTemplateId(row)},
                                 {"lot_number", "L" + std::to_string(y) + "-" + std::to_string(row)},
                                 {"expiry_date", dateIn(y + 1, 12, 31)},
                                 {"quantity_on_hand", 1000000},
@@ -89,7 +89,7 @@ void makeDemoHealth(db::Database& db, const Clock& clock, IdSource& ids, const a
         if (date < from || date > plan.today) continue;
         const int dose = v.row == 11 ? ++fmdDose : 1 + (y - std::stoi(from.substr(0, 4)));
         doses.push_back({{"animal_id", id},
-                         {"template_id", farm::vaccineTemplateId(v.row)},
+                         {"template_id", health::vaccineTemplateId(v.row)},
                          {"dose_number", std::min(dose, 50)},
                          {"date_given", date},
                          {"lot_number", "L" + std::to_string(y) + "-" + std::to_string(v.row)},
