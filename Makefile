@@ -19,8 +19,10 @@ deps:
 web: deps
 	cd web && npm run build
 
+# Ninja for a new build folder: it rebuilds an object only when its own
+# command or inputs change, so adding a source file does not rebuild the rest.
 configure: web
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-G Ninja) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  cmake g++ make pkg-config ccache python3
+  cmake ninja-build g++ make pkg-config ccache python3
   libsqlite3-dev libssl-dev nlohmann-json3-dev libhowardhinnant-date-dev libcpp-httplib-dev
   libbrotli-dev zlib1g-dev libzip-dev libpugixml-dev libfreexl-dev iso-codes tzdata
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
