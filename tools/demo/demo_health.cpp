@@ -118,12 +118,13 @@ void planDiseases(DemoRandom& rnd, const json& animals, int days, const std::str
       const int grown = cow["dob"].is_string() ? daysBetween(cow["dob"].get<std::string>(), today) - 365 : days;
       const int latest = std::min(days, grown);
       if (latest < kSettledDays) continue;
-      out.push_back(treatment(rnd, cow["id"], d.kind, daysBefore(today, rnd.between(kSettledDays, latest)), false));
+      const std::string date = daysBefore(today, rnd.between(kSettledDays, latest));
+      out.push_back(treatment(rnd, cow["id"].get<std::string>(), d.kind, date, false));
     }
   }
   const int recent = std::clamp(static_cast<int>(cows.size()) / 30, 1, 3);
   for (int i = 0; i < recent; ++i)
-    out.push_back(treatment(rnd, anyCow()["id"], i == 0 ? kDiseases[0].kind : kMinorCases[2],
+    out.push_back(treatment(rnd, anyCow()["id"].get<std::string>(), i == 0 ? kDiseases[0].kind : kMinorCases[2],
                             daysBefore(today, rnd.between(0, 2)), true));
 }
 

@@ -1,6 +1,9 @@
 #include "tools/demo/demo_money.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "core/app/core.h"
