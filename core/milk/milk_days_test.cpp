@@ -124,7 +124,7 @@ TEST(MilkDays, RefusesASpanItCannotAnswer) {
            {"since=2025-12-01&until=tomorrow", choose},
            {"since=2025-12-10&until=2025-12-09",
             {{"error", "The start date is after the end date."}, {"code", "invalid_request"}}},
-           {"since=2024-12-01&until=2025-12-01", {{"error", "Choose at most 366 days."}, {"code", "invalid_request"}}},
+           {"since=2024-12-01&until=2025-12-02", {{"error", "Choose at most 366 days."}, {"code", "invalid_request"}}},
        }) {
     const auto a = f.t.call("GET", "/api/milk/days?" + b.query);
     EXPECT_EQ(a.status, 400) << b.query;
