@@ -13,6 +13,7 @@ test('About shows the browser preview and the database report', async () => {
   await page.getByRole('heading', { level: 1, name: 'About' }).waitFor();
   await page.getByText('Version browser preview').waitFor();
   await page.getByText('Browser preview', { exact: true }).waitFor();
+  assert.equal(await page.locator('.about-standalone').textContent(), 'Standalone: nothing leaves this computer.');
   assert.match(await page.locator('.about-computer').textContent(), /^Computer: .+ n\/a$/);
   assert.equal(await page.locator('.about-farm').textContent(), 'Farm Green Acres');
 
@@ -56,6 +57,6 @@ test('an unknown path shows Home', async () => {
   await page.evaluate(() => {
     location.hash = '#/no-such-screen';
   });
-  await page.getByText('This computer', { exact: true }).waitFor();
+  await page.getByRole('navigation', { name: 'Daily jobs' }).waitFor();
   assert.equal(app.errors.length, 0);
 });

@@ -53,3 +53,22 @@ test('the demo farm in the screens: the list, an animal and a new weight', async
   assert.equal(after[0].kg, 512.5);
   await screenshot(page, 'demo-animal');
 });
+
+test("the demo farm's Home: money in hand, a short Do not sell list, milk every day of the week", async () => {
+  const page = browser.context.pages()[0] ?? (await browser.context.newPage());
+  const url = new URL(server.url);
+  url.hash = '/dashboard';
+  await page.goto(url.href);
+  const money = page.locator('.figure-tile').filter({ has: page.getByRole('heading', { name: 'Money in hand' }) });
+  await money.locator('.figure-value').waitFor();
+  assert.match(await money.locator('.figure-value').innerText(), /^Rs [0-9,]+$/, 'money in hand is not negative');
+  const week = page.locator('section.milk-week .week-bar-litres');
+  await week.last().waitFor();
+  assert.ok((await week.allInnerTexts()).every((l) => / L$/.test(l)), 'the demo milks every day');
+  const held = page.locator('section.do-not-sell .do-not-sell-block');
+  await held.first().waitFor();
+  assert.ok((await held.count()) <= 5);
+  const { money: inHand } = (await server.api('GET', '/api/finance/summary')).body;
+  assert.ok(inHand.cash > 0, JSON.stringify(inHand));
+  await screenshot(page, 'demo-home');
+});

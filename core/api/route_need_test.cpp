@@ -100,6 +100,7 @@ const std::map<std::string, Expect>& expected() {
       {"GET /api/milk/balance", {kSeesMilk, 403, noMilk()}},
       {"PUT /api/milk/balance", recordsMilk()},
       {"POST /api/milk/read-image", recordsMilk()},
+      {"GET /api/milk/days", {kSeesMilk, 403, noMilk()}},
       {"POST /api/animals/import",
        {kHerdManagers, 403, herdRefusal("Only someone who manages the herd can import animals.")}},
       {"POST /api/milk/import/check",

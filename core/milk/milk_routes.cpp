@@ -4,6 +4,7 @@
 #include "core/milk/milk_balance.h"
 #include "core/milk/milk_service.h"
 #include "core/milk/photo_input.h"
+#include "core/util/dates.h"
 #include "core/util/ids.h"
 #include "core/util/record_fields.h"
 #include "core/util/text.h"
@@ -34,6 +35,26 @@ Span parseSpan(const RequestParts& r) {
   if (until && !fields::isRecordDate(*until)) chooseDay();
   if (until && *until < *since) throw api::invalidRequest("The start date is after the end date.");
   return {*since, until};
+}
+
+// ---- GET /api/milk/days: the litres of each day of a span
+
+struct DaySpan {
+  std::string since, until;
+};
+
+DaySpan parseDaySpan(const RequestParts& r) {
+  const Span s = parseSpan(r);
+  if (!s.until) chooseDay();
+  if (daysBetween(s.since, *s.until) >= kMaxSumDays) throw api::invalidRequest("Choose at most 366 days.");
+  return {s.since, *s.until};
+}
+
+json getDays(Context& c, const DaySpan& s) {
+  json days = json::array();
+  for (const DayTotal& d : service(c).dailyTotals(c.actor.farmId, s.since, s.until))
+    days.push_back({{"date", d.date}, {"litres", static_cast<double>(d.hundredths) / 100.0}, {"animals", d.animals}});
+  return json{{"days", days}};
 }
 
 // ---- PUT /api/milk/records and POST /api/milk/save
@@ -113,6 +134,8 @@ std::vector<api::Route> milkRoutes() {
       api::route("PUT", "/api/milk/balance", RouteKind::Write, records(), makeHandler<DayUse>(parseDayUse, putBalance)),
       api::route("POST", "/api/milk/read-image", RouteKind::ReadPost, records(),
                  makeHandler<Photo>(parsePhoto, readPhoto)),
+      api::route("GET", "/api/milk/days", RouteKind::Read, api::needAccess(Area::Milk, Level::View),
+                 makeHandler<DaySpan>(parseDaySpan, getDays)),
   };
 }
 

@@ -6,6 +6,7 @@
 #include "core/api/permissions.h"
 #include "core/herd/animal_service.h"
 #include "core/milk/milk_rules.h"
+#include "core/util/dates.h"
 #include "core/util/record_fields.h"
 
 namespace velmora::milk {
@@ -167,6 +168,33 @@ json MilkService::records(const std::string& farmId, const std::string& since, c
                               "AND r.date <= ? AND ") +
                       kSlotWinner + " ORDER BY r.date DESC LIMIT ?",
                   {farmId, since, until.value_or("9999-12-31"), kMaxListed});
+}
+
+std::vector<DayTotal> MilkService::dailyTotals(const std::string& farmId, const std::string& since,
+                                              const std::string& until) {
+  std::vector<DayTotal> days;
+  std::unordered_map<std::string, std::size_t> at;
+  for (std::string d = since; d <= until; d = addDays(d, 1)) {
+    at[d] = days.size();
+    days.push_back({d, 0, 0});
+  }
+  // Each value in whole hundredths before adding, as producedHundredths does,
+  // so a day here and the day's balance always agree.
+  const json sums = sql_.all(std::string("SELECT r.date, SUM(CAST(ROUND(r.volume_liters * 100) AS INTEGER)) AS h, "
+                                         "COUNT(DISTINCT r.animal_id) AS animals FROM milk_records r WHERE "
+                                         "r.farm_id = ? AND r.date >= ? AND r.date <= ? AND ") +
+                                 kSlotWinner + " GROUP BY r.date",
+                             {farmId, since, until});
+  // A stored date that is not a calendar day (a row from elsewhere) sorts
+  // inside the span as text but names none of its days: it is left out.
+  for (const json& s : sums) {
+    if (!s["date"].is_string()) continue;
+    auto day = at.find(s["date"].get<std::string>());
+    if (day == at.end()) continue;
+    days[day->second].hundredths = s["h"].is_number() ? s["h"].get<long long>() : 0;
+    days[day->second].animals = s["animals"].get<int>();
+  }
+  return days;
 }
 
 long long MilkService::producedHundredths(const std::string& farmId, const std::string& day) {

@@ -19,6 +19,16 @@ namespace velmora::milk {
 
 inline constexpr const char* kCannotRecordMilk = "You cannot record milk. Ask the farm owner.";
 inline constexpr int kMaxListed = 5000;
+// The longest span the daily sums answer at once: a year and a day.
+inline constexpr int kMaxSumDays = 366;
+
+// One day's milk: litres in hundredths of a litre (exact over any number of
+// records) and the animals that have a record that day.
+struct DayTotal {
+  std::string date;
+  long long hundredths = 0;
+  int animals = 0;
+};
 
 struct SaveCount {
   int added = 0;
@@ -37,6 +47,12 @@ class MilkService {
   // The slots' records dated from `since` to `until` (inclusive), newest
   // date first, at most 5000.
   json records(const std::string& farmId, const std::string& since, const std::optional<std::string>& until);
+
+  // Every day from `since` to `until` (inclusive, at most kMaxSumDays days),
+  // oldest first, with its slots' litres and animals; a day without records
+  // is there with 0. However many records the days hold, the answer is one
+  // row per day.
+  std::vector<DayTotal> dailyTotals(const std::string& farmId, const std::string& since, const std::string& until);
 
   // Litres of the day's records in hundredths of a litre.
   long long producedHundredths(const std::string& farmId, const std::string& day);

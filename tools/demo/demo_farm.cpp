@@ -12,6 +12,7 @@
 #include "tools/demo/demo_herd.h"
 #include "tools/demo/demo_ledger.h"
 #include "tools/demo/demo_milk.h"
+#include "tools/demo/demo_money.h"
 
 namespace velmora::demo {
 
@@ -70,6 +71,8 @@ void makeDemoFarm(Core& core, const DemoOptions& options) {
                      BreedingPlan{today, options.healthYears, options.seed});
   }
   makeDemoMilk(core, owner, MilkPlan{today, options.milkDays, options.seed});
+  // Last: its starting balances cover what everything before it paid.
+  makeDemoMoney(core, owner, MoneyPlan{today, options.milkDays, options.seed});
 }
 
 }  // namespace velmora::demo

@@ -1,7 +1,10 @@
 #pragma once
 // A sample farm to explore, test and measure against: the same seed gives
 // the same farm. Everything is written through the domain services, so
-// every animal bought, born, sold or dead has its entry in the books.
+// every animal bought, born, sold or dead has its entry in the books. It is
+// a farm a newcomer believes: money in hand, the milk sold near the milk
+// recorded, disease figures mostly inside their guide ranges, and only a
+// few animals under withdrawal on any day.
 #include <cstdint>
 
 namespace velmora {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "core/testing/temp_farm.h"
 #include "tools/demo/demo_herd.h"
 
@@ -119,6 +122,62 @@ TEST(DemoFarm, MilkBookThreeMilkingsADay) {
   auto balance = t.call("GET", "/api/milk/balance?day=" + today);
   EXPECT_EQ(balance.status, 200);
   EXPECT_GT(balance.body["produced"].get<double>(), 0);
+}
+
+// The farm `velmora demo` makes, as a newcomer reads it: money in hand, the
+// milk sold near the milk recorded, figures mostly inside their ranges, and
+// a short "Do not sell" list.
+TEST(DemoFarm, AFarmANewcomerBelieves) {
+  TestCore t;
+  DemoOptions o;  // what `velmora demo` makes: 120 animals, five years of health
+  o.milkDays = 90;
+  makeDemoFarm(t.core(), o);
+
+  const json money = t.call("GET", "/api/finance/summary").body["money"];
+  EXPECT_GT(money["cash"].get<double>(), 0) << money.dump();
+  EXPECT_GE(money["bank"].get<double>(), 0) << money.dump();
+  EXPECT_GE(money["wallet"].get<double>(), 0) << money.dump();
+  // Not only today: cash never ran out on any day of the books.
+  EXPECT_EQ(read(t, "SELECT COUNT(*) AS n FROM (SELECT l.entry_date, SUM(SUM(l.debit_p - l.credit_p)) OVER "
+                    "(ORDER BY l.entry_date) AS running FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id "
+                    "WHERE a.code = '1000' GROUP BY l.entry_date) WHERE running < 0")[0]["n"],
+            0);
+
+  // The last full month: the litres sold through the books are the litres
+  // recorded less what the calves drank and the house used.
+  const std::string today = utcDate(t.clock.nowMillis());
+  const std::string monthStart = daysBefore(today.substr(0, 8) + "01", 1).substr(0, 8) + "01";
+  const std::string monthEnd = daysBefore(today.substr(0, 8) + "01", 1);
+  double recorded = 0, sold = 0, used = 0;
+  for (const json& d : t.call("GET", "/api/milk/days?since=" + monthStart + "&until=" + monthEnd).body["days"]) {
+    recorded += d["litres"].get<double>();
+    const json b = t.call("GET", "/api/milk/balance?day=" + d["date"].get<std::string>()).body;
+    sold += b["sold"].get<double>();
+    used += b["calves"].get<double>() + b["home"].get<double>();
+  }
+  ASSERT_GT(recorded, 0);
+  EXPECT_GE(sold / recorded, 0.8) << sold << " L sold of " << recorded << " L";
+  EXPECT_LE(sold + used, recorded) << "never more sold than was milked";
+  EXPECT_GE(sold + used, recorded - 31) << "every day's milk is sold or used, bar part of a litre";
+
+  // A few animals under withdrawal today, not a third of the herd.
+  std::set<std::string> held;
+  for (const json& w : t.call("GET", "/api/health/withdrawal").body["warnings"]) held.insert(w["animal_id"]);
+  EXPECT_GE(held.size(), 1u);
+  EXPECT_LE(held.size(), 3u);
+
+  // The treatment figure cards: most inside their ranges, mastitis among them.
+  const std::set<std::string> cards{"MASTITIS_REVIEW", "MASTITIS_CURE_REVIEW", "TREATMENT_REVIEW",
+                                    "WITHDRAWAL_REVIEW", "LAMENESS_REVIEW", "KETOSIS_REVIEW",
+                                    "MILKFEVER_REVIEW", "METRITIS_REVIEW", "TREATMENT_COST_REVIEW"};
+  std::map<std::string, std::string> state;
+  for (const json& task : t.call("GET", "/api/health/tasks?horizon=month").body["tasks"])
+    if (cards.count(task["ruleId"])) state[task["ruleId"]] = task["meta"]["kpi"]["state"];
+  ASSERT_EQ(state.size(), cards.size());
+  int alarms = 0;
+  for (const auto& [card, s] : state) alarms += s == "alarm";
+  EXPECT_LE(alarms, 2) << json(state).dump();
+  EXPECT_NE(state["MASTITIS_REVIEW"], "alarm") << json(state).dump();
 }
 
 TEST(DemoFarm, RefusesAFolderThatHasAFarm) {

@@ -8,6 +8,7 @@
 #include "core/health/treatments.h"
 #include "core/health/vaccinations.h"
 #include "core/herd/animal_service.h"
+#include "core/util/dates.h"
 #include "tools/demo/demo_herd.h"
 #include "tools/demo/demo_random.h"
 
@@ -25,7 +26,27 @@ const Drug kDrugs[] = {
     {"Meloxicam", "anti-inflammatory", 5, 15},     {"Ivermectin", "other", 28, 35},
     {"Calcium borogluconate", "other", 0, 0},      {"Oxytocin", "hormone", 0, 0},
 };
-const char* kCases[] = {"mastitis", "lameness", "metritis", "milk_fever", "ketosis", "diarrhea", "respiratory", "injury"};
+// The drug each kind of case is treated with (an index into kDrugs).
+struct CaseKind {
+  const char* type;
+  int drug;
+};
+// Everyday cases that no herd figure counts: calves' scours, coughs, cuts,
+// eyes and worms. Most of a farm's treatment book is these.
+const CaseKind kMinorCases[] = {{"diarrhea", 0}, {"respiratory", 0}, {"injury", 2}, {"eye", 1}, {"parasite", 3}};
+// The diseases the herd figures count, with the share of the farm's cows
+// (in tenths of a percent) that had one over the years recorded. Inside the
+// figures' guide ranges, except milk fever, which sits in Watch so the
+// reviews have something to point at.
+struct Disease {
+  CaseKind kind;
+  int perMille;
+};
+const Disease kDiseases[] = {{{"mastitis", 1}, 30}, {{"lameness", 2}, 15}, {{"ketosis", 4}, 5},
+                             {{"milk_fever", 4}, 25}, {{"metritis", 0}, 30}};
+// Cases older than this have ended every withdrawal of the library's drugs
+// (the longest is 35 days of meat).
+constexpr int kSettledDays = 40;
 const char* kRoutes[] = {"intramuscular", "subcutaneous", "oral", "intramuscular"};
 const char* kPeople[] = {"Dr Amin", "Dr Saima", "Bashir", "Kamran"};
 
@@ -51,6 +72,60 @@ void inBatches(db::Database& db, const std::vector<json>& items, Fn fn) {
     db.write([&](db::Sql& sql) {
       for (std::size_t i = start; i < items.size() && i < start + kBatch; ++i) fn(sql, items[i]);
     });
+}
+
+json treatment(DemoRandom& rnd, const std::string& animal, const CaseKind& kind, const std::string& date,
+               bool recent) {
+  const Drug& d = kDrugs[kind.drug];
+  json t{{"animal_id", animal},
+         {"event_type", kind.type},
+         {"date", date},
+         {"admin_time", rnd.percent(50) ? "07:30" : "19:00"},
+         {"administered_by", kPeople[rnd.between(0, 3)]},
+         {"drug", d.name},
+         {"dose", std::to_string(rnd.between(5, 30)) + " ml"},
+         {"route", kRoutes[rnd.between(0, 3)]},
+         {"milk_withdrawal_days", d.milk},
+         {"meat_withdrawal_days", d.meat},
+         {"outcome", recent ? "recovering" : (rnd.percent(90) ? "cured" : "relapse")}};
+  if (rnd.percent(40)) t["cost"] = rnd.between(300, 6000);
+  return t;
+}
+
+bool adultCow(const json& a) {
+  if (a["sex"] != "female" || !a["life_stage"].is_string()) return false;
+  const std::string s = a["life_stage"];
+  return s == "milking_cow" || s == "dry_cow" || s == "mature_cow" || s == "first_calf_heifer";
+}
+
+// The counted diseases of the farm's cows over the years (a set share of
+// the cows, never in the last weeks), and a few cases of the last days that
+// are still under withdrawal, as on a real farm on any given day.
+void planDiseases(DemoRandom& rnd, const json& animals, int days, const std::string& today, std::vector<json>& out) {
+  std::vector<const json*> cows;
+  int females = 0;
+  for (const json& a : animals) {
+    if (a["sex"] == "female") ++females;
+    if (adultCow(a)) cows.push_back(&a);
+  }
+  if (cows.empty()) return;
+  auto anyCow = [&]() -> const json& { return *cows[rnd.between(0, static_cast<int>(cows.size()) - 1)]; };
+  for (const Disease& d : kDiseases) {
+    const int count = (females * d.perMille + 500) / 1000;
+    for (int i = 0; i < count; ++i) {
+      const json& cow = anyCow();
+      // Once she was grown: a year after her birth at the earliest.
+      const int grown = cow["dob"].is_string() ? daysBetween(cow["dob"].get<std::string>(), today) - 365 : days;
+      const int latest = std::min(days, grown);
+      if (latest < kSettledDays) continue;
+      const std::string date = daysBefore(today, rnd.between(kSettledDays, latest));
+      out.push_back(treatment(rnd, cow["id"].get<std::string>(), d.kind, date, false));
+    }
+  }
+  const int recent = std::clamp(static_cast<int>(cows.size()) / 30, 1, 3);
+  for (int i = 0; i < recent; ++i)
+    out.push_back(treatment(rnd, anyCow()["id"].get<std::string>(), i == 0 ? kDiseases[0].kind : kMinorCases[2],
+                            daysBefore(today, rnd.between(0, 2)), true));
 }
 
 }  // namespace
@@ -97,28 +172,15 @@ void makeDemoHealth(db::Database& db, const Clock& clock, IdSource& ids, const a
                          {"administered_by_name", kPeople[rnd.between(0, 3)]}});
       }
     }
-    // About one case a year, a few of them in the last fortnight.
-    const int cases = rnd.between(0, plan.years * 2);
-    for (int c = 0; c < cases; ++c) {
-      const int back = rnd.percent(3) ? rnd.between(0, 14) : rnd.between(0, plan.years * 365);
-      const std::string date = daysBefore(plan.today, back);
+    // Now and then an everyday case, long settled.
+    const int minor = rnd.between(0, plan.years);
+    for (int c = 0; c < minor; ++c) {
+      const std::string date = daysBefore(plan.today, rnd.between(kSettledDays, plan.years * 365));
       if (date < from) continue;
-      const Drug& d = kDrugs[rnd.between(0, 5)];
-      json t{{"animal_id", id},
-             {"event_type", kCases[rnd.between(0, 7)]},
-             {"date", date},
-             {"admin_time", rnd.percent(50) ? "07:30" : "19:00"},
-             {"administered_by", kPeople[rnd.between(0, 3)]},
-             {"drug", d.name},
-             {"dose", std::to_string(rnd.between(5, 30)) + " ml"},
-             {"route", kRoutes[rnd.between(0, 3)]},
-             {"milk_withdrawal_days", d.milk},
-             {"meat_withdrawal_days", d.meat},
-             {"outcome", back > 21 ? (rnd.percent(90) ? "cured" : "relapse") : "recovering"}};
-      if (rnd.percent(40)) t["cost"] = rnd.between(300, 6000);
-      treatments.push_back(std::move(t));
+      treatments.push_back(treatment(rnd, id, kMinorCases[rnd.between(0, 4)], date, false));
     }
   }
+  planDiseases(rnd, animals, plan.years * 365, plan.today, treatments);
   std::sort(doses.begin(), doses.end(), [](const json& x, const json& y) { return x["date_given"] < y["date_given"]; });
   inBatches(db, doses, [&](db::Sql& sql, const json& d) {
     health::Vaccinations(sql, clock, ids).recordDose(owner, d, "invalid_request");

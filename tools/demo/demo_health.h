@@ -1,8 +1,9 @@
 #pragma once
 // The demo farm's health records: a drug library, vaccine lots, and years
-// of treatments (some with their cost in the books, the newest still under
-// withdrawal) and vaccinations of the animals still on the farm, all written
-// through the health services.
+// of treatments (some with their cost in the books) and vaccinations of the
+// animals still on the farm, all written through the health services. The
+// herd's disease rates sit mostly inside the figures' guide ranges, and only
+// the few cases of the last days are still under withdrawal.
 #include <cstdint>
 #include <string>
 

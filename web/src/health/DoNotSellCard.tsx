@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
+import { hrefOf } from '../shell/router';
 import { seesHealth } from './access';
 import { getWithdrawals, type Withdrawals } from './healthApi';
 import { doNotSellBlocks } from './rules';
@@ -8,17 +9,20 @@ import './health.css';
 
 // "Do not sell": shown while at least one animal (or, given `animalId`, this
 // animal) is under a milk or meat withdrawal. Hidden for someone who does
-// not see Health, and when the warnings cannot be read.
-export function DoNotSellCard({ animalId }: { animalId?: string }) {
+// not see Health, and when the warnings cannot be read. Given `limit`, it
+// lists that many animals and leads to the whole withdrawal register.
+export function DoNotSellCard({ animalId, limit }: { animalId?: string; limit?: number }) {
   const [w, setW] = useState<Withdrawals | null>(null);
   useEffect(() => {
     if (!seesHealth.value) return;
     getWithdrawals(animalId).then(setW, () => setW(null));
   }, [animalId]);
   if (!w || w.warnings.length === 0) return null;
+  const blocks = doNotSellBlocks(w.warnings, w.today);
+  const shown = limit === undefined ? blocks : blocks.slice(0, limit);
   return (
     <Card title={t('withdrawal.card.title')} class="do-not-sell">
-      {doNotSellBlocks(w.warnings, w.today).map((b) => (
+      {shown.map((b) => (
         <div key={b.animalId} class="do-not-sell-block">
           <strong>{b.tag}</strong>
           {b.milk && (
@@ -33,6 +37,13 @@ export function DoNotSellCard({ animalId }: { animalId?: string }) {
           )}
         </div>
       ))}
+      {shown.length < blocks.length && (
+        <p>
+          <a class="see-all" href={hrefOf('/health/treatments?withdrawal')}>
+            {t('withdrawal.card.seeAll', { count: blocks.length })}
+          </a>
+        </p>
+      )}
       <p class="muted">{t('withdrawal.card.why')}</p>
     </Card>
   );

@@ -87,7 +87,9 @@ export function JobsTile() {
   );
 }
 
-// Home's "Do not sell": hidden for someone who does not see Health.
+// Home's "Do not sell": the first few animals, so the card stays a glance
+// however many are under withdrawal; hidden for someone who does not see Health.
+export const HOME_DO_NOT_SELL = 5;
 export function HomeDoNotSell() {
-  return seesHealth.value ? <DoNotSellCard /> : null;
+  return seesHealth.value ? <DoNotSellCard limit={HOME_DO_NOT_SELL} /> : null;
 }

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { t } from '../i18n/locale';
+import { locale, t } from '../i18n/locale';
 import { today as farmToday } from '../herd/access';
 import { atLeast } from '../shell/gate';
 import { FigureTile } from '../shell/HomeParts';
@@ -7,39 +7,39 @@ import { person } from '../shell/layout';
 import { Card } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { sharedRead } from '../ui/sharedRead';
-import { litresText, weekdayDate } from './format';
+import { litresText } from './format';
 import { milkToday, weekBars, type MilkTodayFigure } from './homeRules';
-import { listRecords } from './milkApi';
-import { addDays, type MilkRecord } from './rules';
+import { dailyTotals, type DayTotal } from './milkApi';
+import { addDays } from './rules';
 
-// The week's records for Home's milk figure and milk week, read once per
+// The week's daily sums for Home's milk figure and milk week, read once per
 // visit; a failed read counts as no milk.
-function useWeekRecords(): { records: MilkRecord[] | null; today: string; sees: boolean } {
-  const [records, setRecords] = useState<MilkRecord[] | null>(null);
+function useWeekDays(): { days: DayTotal[] | null; today: string; sees: boolean } {
+  const [days, setDays] = useState<DayTotal[] | null>(null);
   const sees = atLeast(person.value.access.milk, 'view');
   const today = farmToday();
   useEffect(() => {
     if (!sees) return;
     const since = addDays(today, -6);
-    sharedRead(`milk-week:${since}`, () => listRecords(since)).then(
-      (r) => setRecords(r.records),
-      () => setRecords([]),
+    sharedRead(`milk-week:${since}`, () => dailyTotals(since, today)).then(
+      (r) => setDays(r.days),
+      () => setDays([]),
     );
   }, [sees, today]);
-  return { records, today, sees };
+  return { days, today, sees };
 }
 
 function hintText(hint: MilkTodayFigure['hint']): string {
-  if (hint.kind === 'notYet') return 'Not recorded yet';
+  if (hint.kind === 'notYet') return t('milk.home.notYet');
   if (hint.kind === 'milked') return t('milk.home.animals', { count: hint.count });
-  return `yesterday ${litresText(hint.litres)}`;
+  return t('milk.home.yesterday', { litres: litresText(hint.litres) });
 }
 
 // Home's "Milk today": the litres, and how today compares with yesterday.
 export function MilkTodayCard() {
-  const { records, today, sees } = useWeekRecords();
+  const { days, today, sees } = useWeekDays();
   if (!sees) return null;
-  const figure = records && milkToday(records, today);
+  const figure = days && milkToday(days, today);
   return (
     <FigureTile
       class="milk-home"
@@ -58,25 +58,34 @@ export function MilkTodayCard() {
   );
 }
 
-// Home's "Milk, last 7 days": one bar per day, today last.
+// A bar's day: "Today", else the short weekday in the reader's language.
+function barDay(day: string, today: string): string {
+  if (day === today) return t('milk.today');
+  const tag = locale.value === 'ur' ? 'ur-PK' : 'en-GB';
+  return new Intl.DateTimeFormat(tag, { weekday: 'short', timeZone: 'UTC' }).format(new Date(`${day}T12:00:00Z`));
+}
+
+// Home's "Milk, last 7 days": one bar per day, today last. The bars share
+// the card's width whatever their litres; a label that does not fit wraps
+// under its bar instead of pushing the chart out of the card.
 export function MilkWeekCard() {
-  const { records, today, sees } = useWeekRecords();
+  const { days, today, sees } = useWeekDays();
   if (!sees) return null;
-  const bars = records ? weekBars(records, today) : [];
+  const bars = days ? weekBars(days, today) : [];
   return (
-    <Card title="Milk, last 7 days" class="milk-week">
-      <ol class="week-bars" aria-label="Litres per day">
+    <Card title={t('milk.home.week')} class="milk-week">
+      <ol class="week-bars" aria-label={t('milk.home.perDay')}>
         {bars.map((b) => (
           <li key={b.day}>
             <span class="week-bar-box">
               <span class="week-bar-litres">{b.litres > 0 ? litresText(b.litres) : ''}</span>
               <span class="week-bar" style={{ blockSize: `${b.heightPct}%` }} aria-hidden="true" />
             </span>
-            <span class="week-bar-day">{b.day === today ? 'Today' : weekdayDate(b.day).split(' ')[0]}</span>
+            <span class="week-bar-day">{barDay(b.day, today)}</span>
           </li>
         ))}
       </ol>
-      <a href={hrefOf('/milk')}>Open Milk</a>
+      <a href={hrefOf('/milk')}>{t('milk.home.open')}</a>
     </Card>
   );
 }

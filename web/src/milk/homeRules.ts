@@ -1,5 +1,6 @@
 import { litresText } from './format';
-import { addDays, animalsMilked, lastDays, litresByDay, type MilkRecord } from './rules';
+import type { DayTotal } from './milkApi';
+import { addDays, lastDays } from './rules';
 
 export interface MilkTodayFigure {
   litres: number;
@@ -8,13 +9,16 @@ export interface MilkTodayFigure {
   change: { text: string; up: boolean } | null;
 }
 
-// Home's "Milk today" figure from the records of the last days.
-export function milkToday(records: MilkRecord[], today: string): MilkTodayFigure {
-  const byDay = litresByDay(records);
-  const litres = byDay.get(today) ?? 0;
-  const yesterday = byDay.get(addDays(today, -1)) ?? 0;
+function dayOf(days: DayTotal[], day: string): DayTotal {
+  return days.find((d) => d.date === day) ?? { date: day, litres: 0, animals: 0 };
+}
+
+// Home's "Milk today" figure from the daily sums of the last days.
+export function milkToday(days: DayTotal[], today: string): MilkTodayFigure {
+  const { litres, animals } = dayOf(days, today);
+  const yesterday = dayOf(days, addDays(today, -1)).litres;
   if (litres === 0) return { litres, hint: { kind: 'notYet' }, change: null };
-  if (yesterday === 0) return { litres, hint: { kind: 'milked', count: animalsMilked(records, today) }, change: null };
+  if (yesterday === 0) return { litres, hint: { kind: 'milked', count: animals }, change: null };
   const diff = Math.round((litres - yesterday) * 10) / 10;
   const change = diff === 0 ? null : { text: `${diff > 0 ? '+' : '−'}${litresText(Math.abs(diff))}`, up: diff > 0 };
   return { litres, hint: { kind: 'yesterday', litres: yesterday }, change };
@@ -27,13 +31,11 @@ export interface WeekBar {
   heightPct: number;
 }
 
-export function weekBars(records: MilkRecord[], today: string): WeekBar[] {
-  const byDay = litresByDay(records);
-  const days = lastDays(today, 7);
-  const highest = Math.max(0, ...days.map((d) => byDay.get(d) ?? 0));
-  return days.map((day) => {
-    const litres = byDay.get(day) ?? 0;
+export function weekBars(days: DayTotal[], today: string): WeekBar[] {
+  const week = lastDays(today, 7).map((day) => dayOf(days, day));
+  const highest = Math.max(0, ...week.map((d) => d.litres));
+  return week.map(({ date, litres }) => {
     const share = highest > 0 ? (litres / highest) * 100 : 0;
-    return { day, litres, heightPct: Math.max(2, Math.round(share)) };
+    return { day: date, litres, heightPct: Math.max(2, Math.round(share)) };
   });
 }

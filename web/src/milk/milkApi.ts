@@ -3,6 +3,19 @@ import type { MilkRecord, Session } from './rules';
 
 // The milk routes as the screens call them.
 
+// One day's milk: the litres of its records and the animals that gave them.
+export interface DayTotal {
+  date: string;
+  litres: number;
+  animals: number;
+}
+
+// Every day from `since` to `until` (at most 366), oldest first, with 0 for
+// a day without records: one row per day, however big the farm.
+export function dailyTotals(since: string, until: string): Promise<{ days: DayTotal[] }> {
+  return request('GET', `/api/milk/days?${new URLSearchParams({ since, until }).toString()}`);
+}
+
 export interface DayBalance {
   day: string;
   ready: boolean;

@@ -1,4 +1,5 @@
 import { useEffect } from 'preact/hooks';
+import { t } from '../i18n/locale';
 import { Card, PageHeader, Tag } from './Page';
 import { farm, status } from './startup';
 import { info, kindTag, loadAppInfo, shortClientId, storedIn } from './thisComputer';
@@ -30,6 +31,7 @@ export function About() {
               Database {shortClientId(report)} · {report.tables} tables · stored in {storedIn(report)}
             </p>
           )}
+          <p class="about-standalone">{t('about.standalone')}</p>
           <p class="muted">
             To update, run the newer setup file over this one (from a USB stick is fine). Your records stay on this computer and are still
             here afterwards; open this page to see the new version.

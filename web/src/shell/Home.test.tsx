@@ -3,6 +3,7 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { animal, flush, serve, signIn } from '../herd/testing';
 import { farmToday } from '../ui/farmToday';
+import { setLocale } from '../i18n/locale';
 import { addDays } from '../milk/rules';
 import { Home } from './Home';
 import './screens';
@@ -20,19 +21,26 @@ afterEach(() => {
 });
 
 const today = farmToday('Asia/Karachi');
-const milk = (date: string, animal_id: string, volume_liters: number) => ({ id: `${date}${animal_id}`, animal_id, date, session: 'morning', volume_liters, fat_pct: null, protein_pct: null, scc: null });
+const week = addDays(today, -6);
+const weekPath = `/api/milk/days?since=${week}&until=${today}`;
+const day = (date: string, litres: number, animals: number) => ({ date, litres, animals });
+const withdrawal = (n: number) => ({
+  id: `w${n}`, rule: 'WITHDRAWAL_MILK', animal_id: `a${n}`, tag: `C${String(n).padStart(3, '0')}`, title: '', reason: '',
+  due_date: addDays(today, 2), due_at: 0, details: { drug: 'Oxytet', meat_safe_date: null, milk_days: 3, meat_days: null },
+});
 
-// Every read Home makes, whatever today is.
-async function show() {
-  const table = {
-    records: [milk(today, 'a', 12.25), milk(today, 'b', 8), milk(addDays(today, -1), 'a', 18)],
-    animals: [animal('C1'), animal('C2', { life_stage: 'heifer' }), animal('B1', { sex: 'male', life_stage: 'bull' })],
-    summary: { money: { cash: 1000.5, bank: 2500.25, wallet: 99.25 }, parties: [], theyOweMe: 7000, iOwe: 300, month: { income: 12000, expense: 15000, profit: -3000 }, recent: [] },
+// Every read Home makes, whatever today is; `underWithdrawal` animals are
+// under a milk withdrawal.
+async function show(underWithdrawal = 0) {
+  const table: Record<string, unknown> = {
+    [`GET ${weekPath}`]: { days: [...[6, 5, 4, 3, 2].map((n) => day(addDays(today, -n), 0, 0)), day(addDays(today, -1), 18, 1), day(today, 20.25, 2)] },
+    'GET /api/animals?status=active': { animals: [animal('C1'), animal('C2', { life_stage: 'heifer' }), animal('B1', { sex: 'male', life_stage: 'bull' })] },
+    'GET /api/health/withdrawal': { warnings: Array.from({ length: underWithdrawal }, (_, i) => withdrawal(i + 1)), today, now: 0, timezone: 'Asia/Karachi' },
   };
+  const summary = { money: { cash: 1000.5, bank: 2500.25, wallet: 99.25 }, parties: [], theyOweMe: 7000, iOwe: 300, month: { income: 12000, expense: 15000, profit: -3000 }, recent: [] };
   const calls = serve(
     new Proxy({} as Record<string, unknown>, {
-      get: (_, k: string) =>
-        k.startsWith('GET /api/milk/records') ? table : k === 'GET /api/animals?status=active' ? table : k.startsWith('GET /api/finance/summary') ? table.summary : undefined,
+      get: (_, k: string) => (k.startsWith('GET /api/finance/summary') ? summary : table[k]),
     }),
   );
   await act(async () => void render(<Home />, root));
@@ -54,9 +62,14 @@ describe('Home', () => {
       'Money in handRs 3,600Cash Rs 1,001 · Bank Rs 2,500',
       'ReceivablesRs 7,000Payables Rs 300',
     ]);
-    expect(cards()).toEqual(expect.arrayContaining(['Milk, last 7 days', 'This month', 'This computer']));
+    expect(cards()).toEqual(expect.arrayContaining(['Milk, last 7 days', 'This month']));
+    expect(cards()).not.toContain('This computer');
+    expect([...root.querySelectorAll('.week-bar-litres')].map((l) => l.textContent)).toEqual(['', '', '', '', '', '18.0 L', '20.3 L']);
+    expect([...root.querySelectorAll('.week-bar-day')].pop()?.textContent).toBe('Today');
     expect(root.querySelector('.month-home')?.textContent).toContain('Loss (before tax)Rs 3,000');
-    expect(calls.filter((c) => c.path.startsWith('/api/milk/records'))).toEqual([{ method: 'GET', path: `/api/milk/records?since=${addDays(today, -6)}`, body: undefined }]);
+    // The week's milk is one read of daily sums (never the records, which a
+    // large farm's week outgrows), shared by the tile and the chart.
+    expect(calls.filter((c) => c.path.startsWith('/api/milk'))).toEqual([{ method: 'GET', path: weekPath, body: undefined }]);
     expect(calls.filter((c) => c.path.startsWith('/api/finance/summary'))).toHaveLength(1);
   });
 
@@ -67,5 +80,45 @@ describe('Home', () => {
     expect(figures().map((f) => f?.slice(0, 10))).toEqual(['Milk today']);
     expect(cards()).not.toContain('This month');
     expect(calls.some((c) => c.path.startsWith('/api/finance') || c.path.startsWith('/api/animals'))).toBe(false);
+  });
+
+  it.each([
+    { under: 3, listed: 3, seeAll: false },
+    { under: 5, listed: 5, seeAll: false },
+    { under: 6, listed: 5, seeAll: true },
+    { under: 30, listed: 5, seeAll: true },
+  ])('with $under animals under withdrawal "Do not sell" lists $listed (See all: $seeAll)', async ({ under, listed, seeAll }) => {
+    signIn();
+    await show(under);
+    const card = root.querySelector('.do-not-sell')!;
+    expect(card.querySelectorAll('.do-not-sell-block')).toHaveLength(listed);
+    expect(card.querySelector('.do-not-sell-block strong')?.textContent).toBe('C001');
+    const link = card.querySelector<HTMLAnchorElement>('a.see-all');
+    if (seeAll) {
+      expect(link?.textContent).toBe(`See all ${under} animals`);
+      expect(link?.getAttribute('href')).toBe('#/health/treatments?withdrawal');
+    } else expect(link).toBeNull();
+  });
+
+  it('shows no "Do not sell" when no animal is under withdrawal', async () => {
+    signIn();
+    await show(0);
+    expect(root.querySelector('.do-not-sell')).toBeNull();
+  });
+
+  it("draws the milk week in Urdu: its title, Urdu weekdays and Today's bar", async () => {
+    signIn();
+    setLocale('ur');
+    try {
+      await show();
+      expect(cards()).toContain('دودھ، پچھلے 7 دن');
+      const labels = [...root.querySelectorAll('.week-bar-day')].map((d) => d.textContent ?? '');
+      expect(labels).toHaveLength(7);
+      expect(labels[6]).toBe('آج');
+      expect(labels.slice(0, 6).every((l) => l !== '' && !/[A-Za-z]/.test(l))).toBe(true);
+      expect(root.querySelector('.milk-week a')?.textContent).toBe('دودھ کھولیں');
+    } finally {
+      setLocale('en');
+    }
   });
 });

@@ -2,7 +2,7 @@ import { signal } from '@preact/signals';
 import { appInfo, isDesktop, type AppInfo } from '../host/bridge';
 import type { DatabaseReport } from '../api/app';
 
-// app_info is asked once; Home and About both show it.
+// app_info is asked once; About shows it.
 export const info = signal<AppInfo | null>(null);
 let asked = false;
 export function loadAppInfo(): void {
