@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,9 +32,19 @@ struct HttpAnswer {
 
 using HttpHandler = std::function<HttpAnswer(const HttpRequest&)>;
 
+// What the head of a request (its line and headers, no body) decides
+// before any of the body is read.
+struct HttpAdmission {
+  std::optional<HttpAnswer> refusal;  // answered at once; the body is never read
+  std::size_t maxBodyBytes = 0;       // past this the body is not kept (0: the server's own limit)
+};
+using HttpGate = std::function<HttpAdmission(const HttpRequest& head)>;
+
 struct HttpOptions {
   int port = 0;  // 0 picks a free port
   std::size_t maxBodyBytes = 32 * 1024 * 1024;
+  // Asked first for every request; none admits every request.
+  HttpGate gate;
   // Room for the request line and headers of one connection; a request
   // whose head does not fit is the only one the library answers itself.
   std::size_t maxHeadBytes = 256 * 1024;

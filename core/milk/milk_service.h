@@ -18,7 +18,20 @@
 namespace velmora::milk {
 
 inline constexpr const char* kCannotRecordMilk = "You cannot record milk. Ask the farm owner.";
+// Records in one page of the list.
 inline constexpr int kMaxListed = 5000;
+
+// Where a page of the list starts: after this record, in the list's order
+// (newest date first, then by id).
+struct ListedAfter {
+  std::string date;
+  std::string id;
+};
+
+struct RecordsPage {
+  json records = json::array();
+  std::optional<ListedAfter> next;  // none when the list ends with this page
+};
 
 struct SaveCount {
   int added = 0;
@@ -35,8 +48,10 @@ class MilkService {
   SaveCount save(const api::Actor& actor, const std::vector<MilkRow>& rows);
 
   // The slots' records dated from `since` to `until` (inclusive), newest
-  // date first, at most 5000.
-  json records(const std::string& farmId, const std::string& since, const std::optional<std::string>& until);
+  // date first, then by id: `pageSize` of them after `after`, and where
+  // the next page starts when more follow.
+  RecordsPage records(const std::string& farmId, const std::string& since, const std::optional<std::string>& until,
+                      const std::optional<ListedAfter>& after = std::nullopt, int pageSize = kMaxListed);
 
   // Litres of the day's records in hundredths of a litre.
   long long producedHundredths(const std::string& farmId, const std::string& day);
