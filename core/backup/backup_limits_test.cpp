@@ -111,6 +111,9 @@ TEST(BackupLimits, OneLongTextOfAGibibyteIsRefusedWithFlatMemory) {
   EXPECT_EQ(walkBackup(bomb, 64 << 20, events, {}, &inflated), Walked::TooLarge);
   EXPECT_GT(inflated, std::size_t{64} << 20);
   EXPECT_LE(inflated, (std::size_t{64} << 20) + (64 << 10));
+  // One long number alone: cut, it would still read as a number.
+  EXPECT_EQ(walkBackup(bombOf("", 96, '1', ""), 64 << 20, events), Walked::TooLarge);
+  EXPECT_EQ(walkBackup(bombOf("", 16, '1', ""), 64 << 20, events), Walked::Damaged);
 
   // The whole check, in a child process whose peak memory the kernel keeps.
   const long before = residentKib();

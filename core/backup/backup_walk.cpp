@@ -209,14 +209,16 @@ class Walker {
 }  // namespace
 
 Walked walkBackup(std::string_view gzipBytes, std::size_t maxTextBytes, BackupEvents& events,
-                  std::function<void(std::size_t read, std::size_t total)> onRead) {
+                  std::function<void(std::size_t read, std::size_t total)> onRead, std::size_t* inflated) {
   GunzipBuf text(gzipBytes, maxTextBytes);
   if (onRead) text.onRead(std::move(onRead));
   ValueGuardBuf guarded(text, kMaxValueBytes);
   std::istream in(&guarded);
   Walker walker(events);
   const bool parsed = json::sax_parse(in, &walker);
-  if (!parsed) text.drain();
+  // Whatever stopped the reading, the rest is counted: past the limit the
+  // file is told too large rather than damaged.
+  text.drain();
   if (inflated) *inflated = text.inflated();
   if (text.tooLarge()) return Walked::TooLarge;
   return parsed && text.whole() ? Walked::Whole : Walked::Damaged;

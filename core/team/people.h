@@ -14,6 +14,8 @@
 #include "core/api/local_api.h"
 #include "core/team/logins.h"
 #include "core/team/throttle.h"
+#include "core/util/clock.h"
+#include "core/util/json.h"
 
 namespace velmora::team {
 

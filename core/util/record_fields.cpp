@@ -58,6 +58,8 @@ std::optional<Millis> parseMoment(const std::string& t) {
   return ((days * 24 + hh) * 60 + mm - offset) * 60000LL + ss * 1000LL + ms;
 }
 
+namespace {
+
 bool isDecimalText(std::string_view t) {
   auto digits = [&t](std::size_t i) {
     while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
@@ -76,6 +78,8 @@ bool isDecimalText(std::string_view t) {
   }
   return end == t.size();
 }
+
+}  // namespace
 
 std::optional<double> number(const json& v) {
   if (v.is_number()) return v.get<double>();
