@@ -31,6 +31,7 @@ struct Pending {
   std::string body;
   bool headSeen = false;
   bool tooLarge = false;
+  bool lengthUnreadable = false;
   std::size_t maxBodyBytes = 0;
 };
 
@@ -98,12 +99,17 @@ class MhdServer final : public HttpServer {
         if (admitted.refusal) return server.send(c, *admitted.refusal);
         if (admitted.maxBodyBytes > 0) p->maxBodyBytes = admitted.maxBodyBytes;
       }
-      // A declared length past the limit is answered before any of it is read.
+      // A declared length past the limit, or one that is no length at all
+      // ("-1"), is answered before any body is read.
       if (const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
         std::size_t n = 0;
         const char* end = length + std::char_traits<char>::length(length);
         auto [at, error] = std::from_chars(length, end, n);
-        if (error == std::errc::result_out_of_range || (error == std::errc() && n > p->maxBodyBytes)) {
+        if (error == std::errc::invalid_argument || (error == std::errc() && at != end)) {
+          p->lengthUnreadable = true;
+          return server.answer(c, method, *p);
+        }
+        if (error == std::errc::result_out_of_range || n > p->maxBodyBytes) {
           p->tooLarge = true;
           return server.answer(c, method, *p);
         }
@@ -137,6 +143,7 @@ class MhdServer final : public HttpServer {
     HttpRequest request = head(c, method, p);
     request.body = std::move(p.body);
     request.bodyTooLarge = p.tooLarge;
+    request.lengthUnreadable = p.lengthUnreadable;
     HttpAnswer a;
     try {
       a = handler_(request);

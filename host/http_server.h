@@ -19,6 +19,7 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
   std::string body;
   bool bodyTooLarge = false;  // then `body` is empty
+  bool lengthUnreadable = false;  // a Content-Length that is not a number; no body is read
 
   std::string header(const std::string& lowerName) const;
 };
@@ -45,9 +46,10 @@ struct HttpOptions {
   std::size_t maxBodyBytes = 32 * 1024 * 1024;
   // Asked first for every request; none admits every request.
   HttpGate gate;
-  // Room for the request line and headers of one connection; a request
-  // whose head does not fit is the only one the library answers itself.
-  std::size_t maxHeadBytes = 256 * 1024;
+  // Room for the request line and headers of one connection (taken as it
+  // is used); a request whose head does not fit is the only one the
+  // library answers itself.
+  std::size_t maxHeadBytes = 4 * 1024 * 1024;
 };
 
 class HttpServer {

@@ -116,6 +116,7 @@ HttpAnswer serveAnswer(Core& core, const std::string& token, const HttpRequest& 
   const Admitted admitted = admittedBy(token, req, t);
   if (admitted == Admitted::No) return withoutToken();
   const bool viaQuery = admitted == Admitted::ByQuery;
+  if (req.lengthUnreadable) return jsonAnswer(400, "invalid_request", "The request's length is not a number.");
   if (req.bodyTooLarge) return jsonAnswer(413, "too_large", "The request is too large.");
 
   // HEAD is answered as GET; the server leaves the body out.
