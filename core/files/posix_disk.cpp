@@ -1,7 +1,5 @@
 #include "core/files/posix_disk.h"
 
-#include "core/files/owner_folders.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "core/files/owner_folders.h"
 
 namespace velmora::files {
 

@@ -180,7 +180,7 @@ RecordsPage MilkService::records(const std::string& farmId, const std::string& s
           afterTerm + kSlotWinner + " ORDER BY r.date DESC, r.id LIMIT ?",
       params);
   if (page.records.size() > static_cast<std::size_t>(pageSize)) {
-    page.records.erase(page.records.end() - 1);
+    page.records.erase(page.records.size() - 1);
     const json& end = page.records.back();
     page.next = ListedAfter{end["date"].get<std::string>(), end["id"].get<std::string>()};
   }
