@@ -70,7 +70,7 @@ export async function listRecords(since: string, until?: string): Promise<{ reco
     const q = new URLSearchParams({ since });
     if (until) q.set('until', until);
     if (after) q.set('after', after);
-    const page: RecordsPage = await request('GET', `/api/milk/records?${q.toString()}`);
+    const page = await request<RecordsPage>('GET', `/api/milk/records?${q.toString()}`);
     records.push(...page.records);
     after = page.next ?? null;
   } while (after);
