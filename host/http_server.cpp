@@ -146,7 +146,7 @@ class MhdServer final : public HttpServer {
     request.lengthUnreadable = p.lengthUnreadable;
     HttpAnswer a;
     try {
-      a = handler_(request);
+      a = handler_(std::move(request));
     } catch (const std::exception&) {
       a = HttpAnswer{500, "application/json", {}, R"({"error":"Something went wrong. Try again."})"};
     }

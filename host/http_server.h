@@ -31,7 +31,8 @@ struct HttpAnswer {
   std::string body;
 };
 
-using HttpHandler = std::function<HttpAnswer(const HttpRequest&)>;
+// Takes the request whole, so a large body is moved on, never copied.
+using HttpHandler = std::function<HttpAnswer(HttpRequest)>;
 
 // What the head of a request (its line and headers, no body) decides
 // before any of the body is read.

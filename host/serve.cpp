@@ -109,7 +109,7 @@ HttpAdmission serveAdmission(const std::string& token, const HttpRequest& head) 
   return HttpAdmission{std::nullopt, maxBodyBytes(api::stripTrailingSlashes(t.rawPath))};
 }
 
-HttpAnswer serveAnswer(Core& core, const std::string& token, const HttpRequest& req) {
+HttpAnswer serveAnswer(Core& core, const std::string& token, HttpRequest req) {
   const Target t = splitTarget(req.target);
   const std::string& rawPath = t.rawPath;
   const bool isApi = t.isApi;
@@ -131,7 +131,7 @@ HttpAnswer serveAnswer(Core& core, const std::string& token, const HttpRequest& 
       r.hasQuery = true;
     }
     r.headers = req.headers;
-    r.body = req.body;
+    r.body = std::move(req.body);
     r.contentType = req.header("content-type");
     const api::Response answer = core.handle(r);
     out = HttpAnswer{answer.status, answer.contentType, answer.headers, answer.body};
@@ -170,7 +170,7 @@ int runServe(const ServeOptions& options) {
   http.port = options.port;
   http.maxBodyBytes = kMaxBodyBytes;
   http.gate = [&token](const HttpRequest& head) { return serveAdmission(token, head); };
-  auto server = HttpServer::start(http, [&](const HttpRequest& req) { return serveAnswer(core, token, req); });
+  auto server = HttpServer::start(http, [&](HttpRequest req) { return serveAnswer(core, token, std::move(req)); });
   if (!server) {
     std::cerr << "velmora serve: could not listen on 127.0.0.1" << (options.port ? ":" + std::to_string(options.port) : "")
               << ".\n";

@@ -31,6 +31,6 @@ HttpAdmission serveAdmission(const std::string& token, const HttpRequest& head);
 
 // One answer of serve mode, always in the program's JSON error model when it
 // refuses: the token first, then the body's size, then the API or the page.
-HttpAnswer serveAnswer(Core& core, const std::string& token, const HttpRequest& request);
+HttpAnswer serveAnswer(Core& core, const std::string& token, HttpRequest request);
 
 }  // namespace velmora::host

@@ -105,7 +105,7 @@ class ServeSockets : public ::testing::Test {
     HttpOptions o;
     o.maxBodyBytes = kMaxBodyBytes;
     o.gate = [](const HttpRequest& head) { return serveAdmission(kToken, head); };
-    server = HttpServer::start(o, [this](const HttpRequest& r) { return serveAnswer(t.core(), kToken, r); });
+    server = HttpServer::start(o, [this](HttpRequest r) { return serveAnswer(t.core(), kToken, std::move(r)); });
     ASSERT_TRUE(server);
     port = server->port();
   }
