@@ -31,6 +31,8 @@ struct Pending {
   std::string body;
   bool headSeen = false;
   bool tooLarge = false;
+  bool lengthUnreadable = false;
+  std::size_t maxBodyBytes = 0;
 };
 
 class MhdServer final : public HttpServer {
@@ -90,12 +92,24 @@ class MhdServer final : public HttpServer {
     }
     if (!p->headSeen) {
       p->headSeen = true;
-      // A declared length past the limit is answered before any of it is read.
+      // The head alone may refuse the request; then none of the body is read.
+      p->maxBodyBytes = server.options_.maxBodyBytes;
+      if (server.options_.gate) {
+        HttpAdmission admitted = server.options_.gate(server.head(c, method, *p));
+        if (admitted.refusal) return server.send(c, *admitted.refusal);
+        if (admitted.maxBodyBytes > 0) p->maxBodyBytes = admitted.maxBodyBytes;
+      }
+      // A declared length past the limit, or one that is no length at all
+      // ("-1"), is answered before any body is read.
       if (const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
         std::size_t n = 0;
         const char* end = length + std::char_traits<char>::length(length);
         auto [at, error] = std::from_chars(length, end, n);
-        if (error == std::errc::result_out_of_range || (error == std::errc() && n > server.options_.maxBodyBytes)) {
+        if (error == std::errc::invalid_argument || (error == std::errc() && at != end)) {
+          p->lengthUnreadable = true;
+          return server.answer(c, method, *p);
+        }
+        if (error == std::errc::result_out_of_range || n > p->maxBodyBytes) {
           p->tooLarge = true;
           return server.answer(c, method, *p);
         }
@@ -105,7 +119,7 @@ class MhdServer final : public HttpServer {
     if (*uploadSize > 0) {
       // A body sent in chunks past the limit is read and dropped; the
       // answer follows once it has ended.
-      if (!p->tooLarge && p->body.size() + *uploadSize > server.options_.maxBodyBytes) {
+      if (!p->tooLarge && p->body.size() + *uploadSize > p->maxBodyBytes) {
         p->tooLarge = true;
         std::string().swap(p->body);
       }
@@ -116,21 +130,32 @@ class MhdServer final : public HttpServer {
     return server.answer(c, method, *p);
   }
 
-  MHD_Result answer(MHD_Connection* c, const char* method, Pending& p) {
+  // The request line and headers, without the body.
+  static HttpRequest head(MHD_Connection* c, const char* method, const Pending& p) {
     HttpRequest request;
     request.method = method ? method : "";
     request.target = p.target;
+    MHD_get_connection_values(c, MHD_HEADER_KIND, &MhdServer::collectHeader, &request.headers);
+    return request;
+  }
+
+  MHD_Result answer(MHD_Connection* c, const char* method, Pending& p) {
+    HttpRequest request = head(c, method, p);
     request.body = std::move(p.body);
     request.bodyTooLarge = p.tooLarge;
-    MHD_get_connection_values(c, MHD_HEADER_KIND, &MhdServer::collectHeader, &request.headers);
+    request.lengthUnreadable = p.lengthUnreadable;
     HttpAnswer a;
     try {
-      a = handler_(request);
+      a = handler_(std::move(request));
     } catch (const std::exception&) {
       a = HttpAnswer{500, "application/json", {}, R"({"error":"Something went wrong. Try again."})"};
     }
+    return send(c, a);
+  }
+
+  static MHD_Result send(MHD_Connection* c, const HttpAnswer& a) {
     MHD_Response* response =
-        MHD_create_response_from_buffer(a.body.size(), a.body.data(), MHD_RESPMEM_MUST_COPY);
+        MHD_create_response_from_buffer(a.body.size(), const_cast<char*>(a.body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response) return MHD_NO;
     if (!a.contentType.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, a.contentType.c_str());
     for (const auto& [k, v] : a.headers) MHD_add_response_header(response, k.c_str(), v.c_str());

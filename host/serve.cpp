@@ -12,6 +12,7 @@
 #include "core/api/api_error.h"
 #include "core/api/local_api.h"
 #include "core/api/router.h"
+#include "core/app/body_limit.h"
 #include "core/app/core.h"
 #include "host/assets.h"
 #include "host/http_server.h"
@@ -68,16 +69,54 @@ std::string cookieValue(const std::string& header, const std::string& name) {
   return "";
 }
 
-HttpAnswer serveAnswer(Core& core, const std::string& token, const HttpRequest& req) {
-  const auto q = req.target.find('?');
-  const std::string rawPath = req.target.substr(0, q);
-  const std::string query = q == std::string::npos ? "" : req.target.substr(q + 1);
-  const bool isApi = rawPath.rfind("/api/", 0) == 0;
-  const bool viaCookie = tokenMatches(token, cookieValue(req.header("cookie"), kCookie));
-  const bool viaHeader = tokenMatches(token, bearer(req));
-  const bool viaQuery = !isApi && tokenMatches(token, queryToken(query));
-  if (!viaCookie && !viaHeader && !viaQuery)
-    return jsonAnswer(401, "signed_out", "Open the address that velmora serve printed.");
+namespace {
+
+struct Target {
+  std::string rawPath;
+  std::string query;
+  bool hasQuery = false;
+  bool isApi = false;
+};
+
+Target splitTarget(const std::string& target) {
+  const auto q = target.find('?');
+  Target t;
+  t.rawPath = target.substr(0, q);
+  t.hasQuery = q != std::string::npos;
+  t.query = t.hasQuery ? target.substr(q + 1) : "";
+  t.isApi = t.rawPath.rfind("/api/", 0) == 0;
+  return t;
+}
+
+enum class Admitted { No, ByCookieOrHeader, ByQuery };
+
+// The token is read from the head alone: a request without it is refused
+// before any of its body is read.
+Admitted admittedBy(const std::string& token, const HttpRequest& req, const Target& t) {
+  if (tokenMatches(token, cookieValue(req.header("cookie"), kCookie)) || tokenMatches(token, bearer(req)))
+    return Admitted::ByCookieOrHeader;
+  if (!t.isApi && tokenMatches(token, queryToken(t.query))) return Admitted::ByQuery;
+  return Admitted::No;
+}
+
+HttpAnswer withoutToken() { return jsonAnswer(401, "signed_out", "Open the address that velmora serve printed."); }
+
+}  // namespace
+
+HttpAdmission serveAdmission(const std::string& token, const HttpRequest& head) {
+  const Target t = splitTarget(head.target);
+  if (admittedBy(token, head, t) == Admitted::No) return HttpAdmission{withoutToken(), 0};
+  return HttpAdmission{std::nullopt, maxBodyBytes(api::stripTrailingSlashes(t.rawPath))};
+}
+
+HttpAnswer serveAnswer(Core& core, const std::string& token, HttpRequest req) {
+  const Target t = splitTarget(req.target);
+  const std::string& rawPath = t.rawPath;
+  const bool isApi = t.isApi;
+  const Admitted admitted = admittedBy(token, req, t);
+  if (admitted == Admitted::No) return withoutToken();
+  const bool viaQuery = admitted == Admitted::ByQuery;
+  if (req.lengthUnreadable) return jsonAnswer(400, "invalid_request", "The request's length is not a number.");
   if (req.bodyTooLarge) return jsonAnswer(413, "too_large", "The request is too large.");
 
   // HEAD is answered as GET; the server leaves the body out.
@@ -87,12 +126,12 @@ HttpAnswer serveAnswer(Core& core, const std::string& token, const HttpRequest& 
     api::Request r;
     r.method = method;
     r.path = rawPath;
-    if (q != std::string::npos) {
-      r.query = query;
+    if (t.hasQuery) {
+      r.query = t.query;
       r.hasQuery = true;
     }
     r.headers = req.headers;
-    r.body = req.body;
+    r.body = std::move(req.body);
     r.contentType = req.header("content-type");
     const api::Response answer = core.handle(r);
     out = HttpAnswer{answer.status, answer.contentType, answer.headers, answer.body};
@@ -130,7 +169,8 @@ int runServe(const ServeOptions& options) {
   HttpOptions http;
   http.port = options.port;
   http.maxBodyBytes = kMaxBodyBytes;
-  auto server = HttpServer::start(http, [&](const HttpRequest& req) { return serveAnswer(core, token, req); });
+  http.gate = [&token](const HttpRequest& head) { return serveAdmission(token, head); };
+  auto server = HttpServer::start(http, [&](HttpRequest req) { return serveAnswer(core, token, std::move(req)); });
   if (!server) {
     std::cerr << "velmora serve: could not listen on 127.0.0.1" << (options.port ? ":" + std::to_string(options.port) : "")
               << ".\n";

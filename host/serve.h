@@ -24,8 +24,13 @@ int runServe(const ServeOptions& options);
 bool tokenMatches(const std::string& expected, const std::string& given);
 std::string cookieValue(const std::string& cookieHeader, const std::string& name);
 
+// Decided from a request's line and headers before its body is read: a
+// request without the token is refused there, and each path's body limit
+// (large for an uploaded backup, small for the rest) applies.
+HttpAdmission serveAdmission(const std::string& token, const HttpRequest& head);
+
 // One answer of serve mode, always in the program's JSON error model when it
 // refuses: the token first, then the body's size, then the API or the page.
-HttpAnswer serveAnswer(Core& core, const std::string& token, const HttpRequest& request);
+HttpAnswer serveAnswer(Core& core, const std::string& token, HttpRequest request);
 
 }  // namespace velmora::host

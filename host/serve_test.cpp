@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/testing/temp_farm.h"
+#include "core/app/body_limit.h"
 #include "host/serve.h"
 
 namespace velmora::host {
@@ -103,7 +104,8 @@ class ServeSockets : public ::testing::Test {
     ASSERT_EQ(t.createFarm().status, 200);
     HttpOptions o;
     o.maxBodyBytes = kMaxBodyBytes;
-    server = HttpServer::start(o, [this](const HttpRequest& r) { return serveAnswer(t.core(), kToken, r); });
+    o.gate = [](const HttpRequest& head) { return serveAdmission(kToken, head); };
+    server = HttpServer::start(o, [this](HttpRequest r) { return serveAnswer(t.core(), kToken, std::move(r)); });
     ASSERT_TRUE(server);
     port = server->port();
   }
@@ -129,6 +131,10 @@ TEST_F(ServeSockets, OddMethodsLongPathsAndEscapesAnswerJson) {
   expectErrorModel(roundTrip(port, authorized("OPTIONS", "/api/app/status")), 404, "not_found", "OPTIONS");
   expectErrorModel(roundTrip(port, authorized("GET", "/api/" + std::string(100 * 1024, 'a'))), 404, "not_found",
                    "a 100 KB path");
+  expectErrorModel(roundTrip(port, authorized("GET", "/api/" + std::string(1024 * 1024, 'a'))), 404, "not_found",
+                   "a 1 MB path");
+  expectErrorModel(roundTrip(port, authorized("GET", "/" + std::string(1024 * 1024, 'a'))), 404, "not_found",
+                   "a 1 MB page path");
   expectErrorModel(roundTrip(port, authorized("GET", "/api/animal/%0A")), 404, "not_found", "%0A in a parameter");
   expectErrorModel(roundTrip(port, authorized("GET", "/api/app/%0Astatus")), 404, "not_found", "%0A in the path");
   expectErrorModel(roundTrip(port, authorized("GET", "/api/animal/%00")), 400, "invalid_request", "%00");
@@ -164,6 +170,90 @@ TEST_F(ServeSockets, OversizeBodiesGetTheProgramsOwnAnswer) {
   ASSERT_TRUE(sendAll(fd, "0\r\n\r\n"));
   expectErrorModel(readAnswer(fd), 413, "too_large", "a chunked body");
   ::close(fd);
+}
+
+// Without the token a request is refused from its head: the answer comes
+// while the body it announced has not been sent at all.
+TEST_F(ServeSockets, WithoutTheTokenTheBodyIsNeverWaitedFor) {
+  const struct {
+    const char* what;
+    std::string head;
+  } cases[] = {
+      {"a declared body", "POST /api/animals HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 30000000\r\n\r\n"},
+      {"an oversize declared body", "POST /api/animals HTTP/1.1\r\nHost: x\r\nContent-Length: 900000000\r\n\r\n"},
+      {"a chunked body", "POST /api/app/backups/restore HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"},
+      {"a wrong token", "PUT /api/milk/records HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + std::string(32, 'f') +
+                            "\r\nContent-Length: 1000\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    const int fd = connectTo(port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(sendAll(fd, c.head));
+    expectErrorModel(readAnswer(fd), 401, "signed_out", c.what);
+    ::close(fd);
+  }
+}
+
+// Each path has its own body limit, told from the head: an uploaded backup
+// may be larger than any other body.
+TEST(ServeAdmission, TheTokenThenEachPathsLimit) {
+  HttpRequest head;
+  head.method = "POST";
+  head.target = "/api/app/backups/preview";
+  EXPECT_TRUE(serveAdmission(kToken, head).refusal.has_value()) << "no token";
+  EXPECT_EQ(serveAdmission(kToken, head).refusal->status, 401);
+  head.headers = {{"authorization", "Bearer " + kToken}};
+  EXPECT_FALSE(serveAdmission(kToken, head).refusal.has_value());
+  EXPECT_EQ(serveAdmission(kToken, head).maxBodyBytes, kMaxUploadBodyBytes);
+  head.target = "/api/app/backups/restore/";
+  EXPECT_EQ(serveAdmission(kToken, head).maxBodyBytes, kMaxUploadBodyBytes);
+  head.target = "/api/animals";
+  EXPECT_EQ(serveAdmission(kToken, head).maxBodyBytes, kMaxSmallBodyBytes);
+  head.headers = {{"cookie", std::string("velmora_token=") + kToken}};
+  EXPECT_FALSE(serveAdmission(kToken, head).refusal.has_value());
+  // The ?token= of a page load does not open the API.
+  head.headers.clear();
+  head.target = "/api/animals?token=" + kToken;
+  EXPECT_TRUE(serveAdmission(kToken, head).refusal.has_value());
+  head.method = "GET";
+  head.target = "/?token=" + kToken;
+  EXPECT_FALSE(serveAdmission(kToken, head).refusal.has_value());
+}
+
+TEST_F(ServeSockets, AnUploadedBackupMayBeLargerThanOtherBodies) {
+  // Past the 32 MiB of other bodies: read whole and checked as a backup.
+  const std::string bytes(kMaxSmallBodyBytes + 1024, '\0');
+  const std::string head = authorized("POST", "/api/app/backups/preview",
+                                      "Content-Type: application/gzip\r\nContent-Length: " + std::to_string(bytes.size()) + "\r\n");
+  const int fd = connectTo(port);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(sendAll(fd, head + bytes));
+  const RawAnswer a = readAnswer(fd);
+  ::close(fd);
+  expectErrorModel(a, 400, "invalid_request", "zeros as a backup");
+  EXPECT_EQ(json::parse(a.body).value("error", ""), "This is not a Velmora backup, or the file is damaged.");
+}
+
+// A length that is no length is refused once, in the program's words.
+TEST_F(ServeSockets, AnUnreadableLengthIsOneJsonRefusal) {
+  for (const char* length : {"-1", "abc", "12x", " ", "0x10"}) {
+    const int fd = connectTo(port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(sendAll(fd, authorized("POST", "/api/animals", std::string("Connection: close\r\nContent-Length: ") + length + "\r\n") + "{}"));
+    // Everything the server sends until it closes: one answer only.
+    std::string all;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) all.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    std::size_t lines = 0;
+    for (auto at = all.find("HTTP/1."); at != std::string::npos; at = all.find("HTTP/1.", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << length << ": " << all.substr(0, 400);
+    const auto bodyAt = all.find("\r\n\r\n");
+    ASSERT_NE(bodyAt, std::string::npos) << length;
+    EXPECT_EQ(all.substr(9, 3), "400") << length;
+    const json body = json::parse(all.substr(bodyAt + 4), nullptr, false);
+    EXPECT_EQ(body.value("code", ""), "invalid_request") << length << ": " << all.substr(0, 400);
+  }
 }
 
 TEST_F(ServeSockets, ManyClientsAtOnceAreAllAnswered) {

@@ -10,6 +10,7 @@
 #include "core/app/route_table.h"
 #include "core/app/startup_routes.h"
 #include "core/backup/backups.h"
+#include "core/files/owner_folders.h"
 #include "core/health/vaccine_templates.h"
 #include "core/finance/chart.h"
 #include "core/milk/photo_reader.h"
@@ -29,10 +30,10 @@ Core::Core(CoreOptions options)
       ids_(options.ids ? options.ids : &randomIds()),
       settings_(dataDir_ + "/settings.json") {
   try {
-    // Only a folder made here gets the owner-only mode; a folder that was
-    // given is used as it is (it may be shared on purpose, like /tmp).
-    if (std::filesystem::create_directories(dataDir_))
-      std::filesystem::permissions(dataDir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    // Only folders made here (the data folder and any above it) get the
+    // owner-only mode; a folder that was given is used as it is (it may be
+    // shared on purpose, like /tmp).
+    files::makeOwnerFolders(dataDir_);
     db_ = std::make_unique<db::Database>(dataDir_ + "/velmora.db");
   } catch (const std::exception& e) {
     db_.reset();

@@ -57,6 +57,11 @@ std::optional<std::string> optionalText(const json& b, const char* key) {
   return b[key].get<std::string>();
 }
 
+// The idle lock's minutes the page keeps, sent with whatever signs a person in.
+json lockMinutesIn(const std::optional<json>& body) {
+  return body && body->is_object() && body->contains("lock_minutes") ? (*body)["lock_minutes"] : json();
+}
+
 api::Response createFarm(Core& core, const api::Request& request) {
   auto body = api::parseBody(request.body);
   if (!body || !body->is_object()) throw api::invalidRequest("Enter the name of your farm.");
@@ -71,7 +76,7 @@ api::Response createFarm(Core& core, const api::Request& request) {
     made = farm::FarmService(sql, core.clock(), core.ids()).create(input);
     owner = core.createOwnerLogin(sql, *made, body->contains("login") ? (*body)["login"] : json(nullptr));
   });
-  if (owner) core.people().signInAs(*owner);
+  if (owner) core.people().signInAs(*owner, team::lockMinutesFrom(lockMinutesIn(body)));
   core.afterReady();
   return jsonResponse(200, farm::toJson(*made));
 }
@@ -92,7 +97,9 @@ api::Response signIn(Core& core, const api::Request& request) {
   if (loginId.empty() || password.empty()) throw api::invalidRequest("Enter your login ID and password.");
   requireDatabase(core);
   json person;
-  core.database()->read([&](db::Sql& sql) { person = team::toJson(core.people().signIn(sql, loginId, password)); });
+  const int minutes = team::lockMinutesFrom(lockMinutesIn(body));
+  core.database()->read(
+      [&](db::Sql& sql) { person = team::toJson(core.people().signIn(sql, loginId, password, minutes)); });
   return jsonResponse(200, json{{"person", person}});
 }
 
@@ -114,7 +121,7 @@ api::Response ownerLogin(Core& core, const api::Request& request) {
     if (!f || actor.userId != f->userId) throw api::forbidden("This computer\u2019s owner is not on its farm.");
     owner = logins.setOwnerLogin(*f, input);
   });
-  core.people().signInAs(*owner);
+  core.people().signInAs(*owner, team::lockMinutesFrom(lockMinutesIn(body)));
   return jsonResponse(200, json{{"person", team::toJson(*owner)}});
 }
 
@@ -127,6 +134,15 @@ api::Response changePassword(Core& core, const api::Request& request) {
     if (!person) throw api::apiError(401, "signed_out", "Sign in first.");
     team::LoginService(sql, core.clock(), core.ids()).changeOwnPassword(*person, bodyText(body, "current"), bodyText(body, "next"));
   });
+  return jsonResponse(200, json{{"ok", true}});
+}
+
+// POST /api/app/activity: the page saw input. For a signed-in person this
+// restarts the idle lock's minutes; once they have run out it is 401
+// signed_out, as every other request is.
+api::Response activity(Core& core) {
+  requireDatabase(core);
+  core.database()->read([&](db::Sql& sql) { core.people().current(sql); });
   return jsonResponse(200, json{{"ok", true}});
 }
 
@@ -158,6 +174,7 @@ std::optional<api::Response> serveStartup(Core& core, const std::string& method,
       core.people().signOut();
       return jsonResponse(200, json{{"ok", true}});
     }
+    if (method == "POST" && path == "/api/app/activity") return activity(core);
     if (method == "POST" && path == "/api/app/owner-login") return ownerLogin(core, request);
     if (method == "POST" && path == "/api/app/password") return changePassword(core, request);
     if (auto answer = backup::serveBackupRoute(core, method, path, request)) return *answer;

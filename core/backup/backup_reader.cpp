@@ -16,6 +16,8 @@ namespace velmora::backup {
 namespace {
 
 constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+// Ids this program makes are 36 characters; a farm id past this is no farm's.
+constexpr std::size_t kMaxFarmIdBytes = 100;
 
 bool readsAsDate(const json& v) {
   if (!v.is_string()) return false;
@@ -76,13 +78,24 @@ class Gatherer : public BackupEvents {
   void table(const std::string& name, bool bodyIsObject) override {
     current_ = 0;
     while (current_ < seen.size() && seen[current_].name != name) ++current_;
-    if (current_ == seen.size()) seen.emplace_back();
+    if (current_ == seen.size()) {
+      // Past one more name than the tables there are, one of those kept is
+      // already unknown and fails its check: the rest need not be kept.
+      if (seen.size() > db::farmTables().size()) {
+        current_ = kIgnored;
+        return;
+      }
+      seen.emplace_back();
+    }
     seen[current_] = SeenTable{};
     seen[current_].name = name;
     seen[current_].bodyIsObject = bodyIsObject;
   }
-  void columns(json value) override { seen[current_].columns = std::move(value); }
+  void columns(json value) override {
+    if (current_ != kIgnored) seen[current_].columns = std::move(value);
+  }
   void rows(int serial, bool isArray) override {
+    if (current_ == kIgnored) return;
     SeenTable& t = seen[current_];
     t.hasRows = true;
     t.rowsIsArray = isArray;
@@ -91,6 +104,7 @@ class Gatherer : public BackupEvents {
   }
   void rowsEnd(int) override {}
   void row(const WalkedRow& r) override {
+    if (current_ == kIgnored) return;
     SeenTable& t = seen[current_];
     RowFacts& f = t.facts;
     const std::int64_t i = f.count++;
@@ -109,12 +123,13 @@ class Gatherer : public BackupEvents {
       for (std::size_t k = 0; k < n; ++k) f.nullsAt[k] += r.values[k].is_null() ? 1 : 0;
     } else if (t.name == "device_owner" && r.values[0] == "owner") {
       f.ownerRow = json(r.values);
-    } else if (t.name == "farms") {
+    } else if (t.name == "farms" && r.values[0].get_ref<const std::string&>().size() <= kMaxFarmIdBytes) {
       f.ids.insert(r.values[0].get<std::string>());
     }
   }
 
  private:
+  static constexpr std::size_t kIgnored = std::numeric_limits<std::size_t>::max();
   std::size_t current_ = 0;
 };
 

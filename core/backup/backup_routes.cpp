@@ -40,19 +40,21 @@ json listJson(Core& core) {
   return json{{"backups", list}, {"hour", core.backups().hour()}, {"linked", false}, {"last", last}};
 }
 
-// The uploaded file's bytes, or the named backup from the backups folder.
-std::string backupBytes(Core& core, const api::Request& request) {
+// The uploaded file's bytes (read where they are: an upload may be hundreds
+// of MB), or the named backup from the backups folder, read into `read`.
+std::string_view backupBytes(Core& core, const api::Request& request, std::string& read) {
   const std::string& type = request.contentType;
   if (type.rfind("application/gzip", 0) == 0 || type.rfind("application/octet-stream", 0) == 0) return request.body;
   auto body = api::parseBody(request.body);
   if (!body || !body->is_object() || !body->contains("name") || !(*body)["name"].is_string())
     throw api::invalidRequest("Choose a backup.");
-  return core.backups().files().backupRead((*body)["name"].get<std::string>());
+  read = core.backups().files().backupRead((*body)["name"].get<std::string>());
+  return read;
 }
 
 api::Response restore(Core& core, const api::Request& request) {
-  const std::string bytes = backupBytes(core, request);
-  const Restored r = core.backups().service().restoreBytes(bytes);
+  std::string read;
+  const Restored r = core.backups().service().restoreBytes(backupBytes(core, request, read));
   // Nobody is signed in: with logins the sign-in screen follows.
   core.people().signOut();
   core.afterReady();
@@ -88,8 +90,10 @@ std::optional<api::Response> serveBackupRoute(Core& core, const std::string& met
         throw api::apiErrorNoCode(500, "The backup hour could not be saved.");
       return jsonResponse(200, json{{"hour", core.backups().hour()}});
     }
-    if (method == "POST" && path == "/api/app/backups/preview")
-      return jsonResponse(200, previewJson(core.backups().service().check(backupBytes(core, request))));
+    if (method == "POST" && path == "/api/app/backups/preview") {
+      std::string read;
+      return jsonResponse(200, previewJson(core.backups().service().check(backupBytes(core, request, read))));
+    }
     if (method == "POST" && path == "/api/app/backups/restore") return restore(core, request);
     if (method == "GET" && path == "/api/app/backups/drives") {
       json out = json::array();

@@ -4,6 +4,7 @@
 #include <istream>
 
 #include "core/backup/gzip.h"
+#include "core/backup/value_guard.h"
 
 namespace velmora::backup {
 
@@ -67,6 +68,7 @@ class Walker {
 
   bool scalar(json v) {
     if (!captured_.empty()) {
+      if (!fits(v)) return false;
       place(std::move(v));
       return true;
     }
@@ -79,6 +81,7 @@ class Walker {
       case Slot::RowsMember: events_.rows(serial_++, false); break;
       case Slot::Row: events_.row(WalkedRow{}); break;
       case Slot::InRow:
+        if (!fits(v)) return false;
         if (!(v.is_null() || v.is_string() || v.is_number_integer() ||
               (v.is_number_float() && std::isfinite(v.get<double>()))))
           row_.plain = false;
@@ -92,6 +95,7 @@ class Walker {
   bool open(Kind kind) {
     const bool object = kind == Kind::Object;
     if (!captured_.empty()) {
+      if (!fits(json())) return false;
       captured_.push_back(place(object ? json::object() : json::array()));
       return true;
     }
@@ -103,6 +107,7 @@ class Walker {
         break;
       case Slot::Header: capturing_ = frames_.back().key; [[fallthrough]];
       case Slot::Columns:
+        piece_ = {};
         capture_ = object ? json::object() : json::array();
         captured_.push_back(&capture_);
         return true;
@@ -126,10 +131,12 @@ class Walker {
           row_.isArray = true;
           row_.plain = true;
           row_.values.clear();
+          piece_ = {};
           next = Frame::Row;
         }
         break;
       case Slot::InRow:
+        if (!fits(json())) return false;
         row_.plain = false;
         row_.values.emplace_back();
         break;
@@ -168,6 +175,14 @@ class Walker {
     return &slot;
   }
 
+  // Counts a value into the record or member being kept; a piece past its
+  // bounds stops the walk (it is no backup's).
+  bool fits(const json& v) {
+    ++piece_.values;
+    piece_.bytes += v.is_string() ? v.get_ref<const std::string&>().size() : sizeof(json);
+    return piece_.values <= kMaxPieceValues && piece_.bytes <= kMaxPieceBytes;
+  }
+
   // A document nested past the limit stops the walk: nothing built from it
   // may be walked by code that recurses.
   bool deeper() { return ++depth_ <= kMaxBackupDepth; }
@@ -186,17 +201,25 @@ class Walker {
   std::vector<json*> captured_;
   std::string capturing_;  // the header's key; empty for columns
   std::string captureKey_;
+  struct {
+    std::size_t values = 0, bytes = 0;
+  } piece_;  // of the record or captured member being kept
 };
 
 }  // namespace
 
 Walked walkBackup(std::string_view gzipBytes, std::size_t maxTextBytes, BackupEvents& events,
-                  std::function<void(std::size_t read, std::size_t total)> onRead) {
+                  std::function<void(std::size_t read, std::size_t total)> onRead, std::size_t* inflated) {
   GunzipBuf text(gzipBytes, maxTextBytes);
   if (onRead) text.onRead(std::move(onRead));
-  std::istream in(&text);
+  ValueGuardBuf guarded(text, kMaxValueBytes);
+  std::istream in(&guarded);
   Walker walker(events);
   const bool parsed = json::sax_parse(in, &walker);
+  // Whatever stopped the reading, the rest is counted: past the limit the
+  // file is told too large rather than damaged.
+  text.drain();
+  if (inflated) *inflated = text.inflated();
   if (text.tooLarge()) return Walked::TooLarge;
   return parsed && text.whole() ? Walked::Whole : Walked::Damaged;
 }

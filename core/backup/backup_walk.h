@@ -41,13 +41,25 @@ class BackupEvents {
 // levels down, a header member a few more).
 inline constexpr std::size_t kMaxBackupDepth = 16;
 
+// What one piece may hold: a record, a header member or a column list, and
+// any one value in them. A farm's longest text is a few thousand characters
+// and its widest record a few dozen values, so a piece past these is never
+// a backup; the bounds keep what the walk holds at once to some tens of MB.
+inline constexpr std::size_t kMaxValueBytes = std::size_t{8} * 1024 * 1024;
+inline constexpr std::size_t kMaxPieceBytes = std::size_t{16} * 1024 * 1024;
+inline constexpr std::size_t kMaxPieceValues = 4096;
+
 enum class Walked { Whole, Damaged, TooLarge };
 
 // Damaged when the bytes are not one whole gzip stream of well-formed JSON
-// (UTF-8 included) nested at most kMaxBackupDepth deep; TooLarge as soon as
-// the text passes `maxTextBytes`. What `events` throws passes through.
-// `onRead` is told the compressed bytes read so far and their total.
+// (UTF-8 included) nested at most kMaxBackupDepth deep, with pieces within
+// the bounds above; TooLarge as soon as the text passes `maxTextBytes`,
+// whatever else is wrong with it (after a fault the rest is unpacked and
+// counted, never kept). What `events` throws passes through. `onRead` is
+// told the compressed bytes read so far and their total; `inflated`, when
+// given, the bytes of text unpacked in all.
 Walked walkBackup(std::string_view gzipBytes, std::size_t maxTextBytes, BackupEvents& events,
-                  std::function<void(std::size_t read, std::size_t total)> onRead = {});
+                  std::function<void(std::size_t read, std::size_t total)> onRead = {},
+                  std::size_t* inflated = nullptr);
 
 }  // namespace velmora::backup

@@ -80,6 +80,10 @@ GunzipBuf::int_type GunzipBuf::underflow() {
   return traits_type::eof();
 }
 
+void GunzipBuf::drain() {
+  while (underflow() != traits_type::eof()) gbump(static_cast<int>(egptr() - gptr()));
+}
+
 std::string gunzip(std::string_view bytes, std::size_t maxBytes) {
   GunzipBuf in(bytes, maxBytes);
   std::string out{std::istreambuf_iterator<char>(&in), std::istreambuf_iterator<char>()};

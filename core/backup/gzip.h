@@ -45,6 +45,12 @@ class GunzipBuf : public std::streambuf {
   bool tooLarge() const { return tooLarge_; }
   // Told how many compressed bytes have been read, as reading goes on.
   void onRead(std::function<void(std::size_t read, std::size_t total)> f) { onRead_ = std::move(f); }
+  // Bytes of text unpacked so far (past `maxBytes` by at most one chunk).
+  std::size_t inflated() const { return total_; }
+  // Unpacks the rest, keeping none of it, until the stream ends, breaks or
+  // passes `maxBytes`: so a text can be told too large whatever else is
+  // wrong with it, without holding more than one chunk.
+  void drain();
 
  protected:
   int_type underflow() override;

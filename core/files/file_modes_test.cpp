@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/files/owner_folders.h"
 #include "core/files/posix_disk.h"
 #include "core/testing/temp_farm.h"
 
@@ -92,6 +93,32 @@ TEST(FileModes, AGivenDataFolderIsUsedAsItIs) {
     EXPECT_EQ(t.call("GET", "/api/app/status").body["phase"], "error");
   }
   EXPECT_EQ(modeOf(blocked), 0755u);
+}
+
+// Whatever the umask, folders made on the way to the data folder or the
+// backups folder are the owner's alone; those already there keep their mode.
+TEST(FileModes, FoldersMadeAboveAreTheOwnersAloneWhateverTheUmask) {
+  TempDir root;
+  const mode_t before = ::umask(0);
+  const std::string kept = (root.path() / "kept").string();
+  std::filesystem::create_directory(kept);
+  ::chmod(kept.c_str(), 0755);
+  const std::string data = kept + "/home/share/farm";
+  {
+    TestCore t(data);
+    ASSERT_EQ(t.createFarm().status, 200);
+  }
+  PosixDisk disk;
+  const std::string backups = kept + "/Documents/old/Velmora backups";
+  disk.makeFolders(backups);
+  ::umask(0277);  // narrower than the owner needs: still 0700
+  const std::string narrow = kept + "/narrow/farm";
+  makeOwnerFolders(narrow);
+  ::umask(before);
+  for (const std::string& made : {kept + "/home", kept + "/home/share", data, kept + "/Documents", kept + "/Documents/old",
+                                  backups, kept + "/narrow", narrow})
+    EXPECT_EQ(modeOf(made), 0700u) << made;
+  EXPECT_EQ(modeOf(kept), 0755u);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/files/owner_folders.h"
+
 namespace velmora::files {
 
 namespace {
@@ -40,15 +42,15 @@ bool writeAll(int fd, std::string_view bytes) {
 }  // namespace
 
 // Folders this program makes for the farm's files (backups, reports,
-// exports) are its owner's alone; missing parents above them get the
-// system's usual mode, and a folder that exists is used as it is.
+// exports), and the missing ones above them, are its owner's alone; a
+// folder that exists is used as it is.
 void PosixDisk::makeFolders(const std::string& path) {
+  try {
+    makeOwnerFolders(path);
+  } catch (const std::system_error& e) {
+    throw DiskError(Kind::Failed, reason(e.code().value()));
+  }
   std::error_code ec;
-  const std::filesystem::path target(path);
-  if (target.has_parent_path() && target.parent_path() != target)
-    std::filesystem::create_directories(target.parent_path(), ec);
-  if (ec) throw DiskError(Kind::Failed, ec.message());
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) throw DiskError(Kind::Failed, reason(errno));
   if (!std::filesystem::is_directory(path, ec)) throw DiskError(Kind::Failed, std::strerror(ENOTDIR));
 }
 

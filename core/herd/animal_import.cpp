@@ -60,7 +60,7 @@ std::optional<std::string> checkRow(const ImportRows& file, const ImportRows::Ro
 }
 
 std::string rowLabel(int number, const std::string& tag) {
-  return "Row " + std::to_string(number) + (tag.empty() ? "" : " (tag " + tag + ")");
+  return "Row " + std::to_string(number) + (tag.empty() ? "" : " (tag " + quotedCell(tag) + ")");
 }
 
 // The record the add operation reads, without parents: they are linked
@@ -141,7 +141,7 @@ json AnimalImport::run(const api::Actor& actor, const json& rows) {
   std::vector<std::pair<const AnimalImportRow*, std::string>> added;
   for (const auto& row : checked.rows) {
     if (animals.idOfTag(farmId, row.tag)) {
-      duplicateErrors.push_back("Row " + std::to_string(row.number) + ": tag \"" + row.tag + "\" already exists on this farm");
+      duplicateErrors.push_back("Row " + std::to_string(row.number) + ": tag \"" + quotedCell(row.tag) + "\" already exists on this farm");
       continue;
     }
     RowSavepoint savepoint(sql_);
@@ -160,7 +160,8 @@ json AnimalImport::run(const api::Actor& actor, const json& rows) {
     auto parent = [&](const std::optional<std::string>& tag, const char* which) -> std::optional<std::string> {
       if (!tag) return std::nullopt;
       auto found = animals.idOfTag(farmId, *tag);
-      if (!found) importErrors.push_back("Tag " + row->tag + ": " + which + " tag \"" + *tag + "\" not found on this farm");
+      if (!found) importErrors.push_back("Tag " + quotedCell(row->tag) + ": " + which + " tag \"" + quotedCell(*tag) +
+                                         "\" not found on this farm");
       return found;
     };
     const auto sire = parent(row->sireTag, "sire");

@@ -4,6 +4,7 @@
 
 #include "core/herd/animal_import.h"
 #include "core/herd/herd_test_farm.h"
+#include "core/herd/import_rows.h"
 #include "core/testing/source_file.h"
 
 namespace velmora::herd {
@@ -142,6 +143,24 @@ TEST(AnimalImport, ARowRefusedAfterItsInsertLeavesNothing) {
   EXPECT_EQ(f.count("animals WHERE tag_id = 'P2'"), 0);
   EXPECT_EQ(f.count("animals"), 2);
   EXPECT_EQ(f.count("fin_entries"), 0);
+}
+
+// A message quotes a cell only so far: a 5 MB tag is named by its start.
+TEST(AnimalImport, ALongTagIsQuotedCutInItsMessages) {
+  HerdFarm f;
+  const std::string tag(5 * 1024 * 1024, 'T');
+  const std::string urdu = "\u06af\u0627\u0626\u06d2";  // four letters of two bytes each
+  std::string urduTag;
+  for (int i = 0; i < 20; ++i) urduTag += urdu;
+  auto a = importCsv(f, "tag_id,sex,life_stage\n" + tag + ",cow,heifer\n" + urduTag + ",cow,heifer\n");
+  ASSERT_EQ(a.status, 400) << a.body.dump().substr(0, 300);
+  const json& errors = a.body["errors"];
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "Row 2 (tag " + std::string(60, 'T') + "\u2026): 'sex' must be female or male");
+  std::string cut;
+  for (int i = 0; i < 15; ++i) cut += urdu;
+  EXPECT_EQ(errors[1], "Row 3 (tag " + cut + "\u2026): 'sex' must be female or male") << "cut between letters";
+  EXPECT_EQ(quotedCell(std::string(60, 'x')), std::string(60, 'x')) << "60 characters are quoted whole";
 }
 
 TEST(AnimalImport, FileRefusals) {

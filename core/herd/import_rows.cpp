@@ -5,6 +5,7 @@
 #include "core/sheet/sheet.h"
 #include "core/util/record_fields.h"
 #include "core/util/ids.h"
+#include "core/util/text.h"
 
 namespace velmora::herd {
 
@@ -41,6 +42,12 @@ ImportRows::ImportRows(const json& rows) {
     }
     data_.push_back(Row{number, &row});
   }
+}
+
+std::string quotedCell(const std::string& text) {
+  constexpr std::size_t kQuoted = 60;
+  if (utf16Length(text) <= kQuoted) return text;
+  return cutUtf16(text, kQuoted) + "\u2026";
 }
 
 const json& ImportRows::cell(const Row& row, const std::string& column) const {

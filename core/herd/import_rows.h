@@ -12,6 +12,10 @@
 
 namespace velmora::herd {
 
+// A cell's text as a message quotes it: whole up to 60 characters, else its
+// first 60 and "…", so a row's message stays a line however long the cell.
+std::string quotedCell(const std::string& text);
+
 class ImportRows {
  public:
   // `rows` as the upload gives them; anything that is not a list of lists

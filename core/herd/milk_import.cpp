@@ -55,7 +55,7 @@ json checkMilkRows(const MilkCheckInput& in, const json& activeAnimals) {
     const std::string tag = matchingTag(file.text(r, "tag_id"));
     auto animal = idByTag.find(tag);
     if (animal == idByTag.end()) {
-      refuse("animal \"" + tag + "\" is not on your farm");
+      refuse("animal \"" + quotedCell(tag) + "\" is not on your farm");
       continue;
     }
     const auto litres = file.number(r, "volume_liters");
@@ -71,7 +71,7 @@ json checkMilkRows(const MilkCheckInput& in, const json& activeAnimals) {
     if (dateCell.empty()) dateCell = in.defaultDate;
     const auto date = sheet::readDateText(dateCell, in.order);
     if (!date) {
-      refuse("date \"" + dateCell + "\" is not a date; write it like 2023-05-10 or 10-May-2023");
+      refuse("date \"" + quotedCell(dateCell) + "\" is not a date; write it like 2023-05-10 or 10-May-2023");
       continue;
     }
     if (*date > in.tomorrow) {
@@ -81,7 +81,7 @@ json checkMilkRows(const MilkCheckInput& in, const json& activeAnimals) {
     const std::string sessionCell = file.text(r, "session");
     const std::string session = sessionCell.empty() ? "morning" : lower(sessionCell);
     if (session != "morning" && session != "afternoon" && session != "evening") {
-      refuse("session \"" + sessionCell + "\" must be morning, afternoon or evening");
+      refuse("session \"" + quotedCell(sessionCell) + "\" must be morning, afternoon or evening");
       continue;
     }
     const auto fat = file.number(r, "fat_pct");

@@ -26,7 +26,21 @@ MilkBalance balances(Context& c) { return MilkBalance(c.repos.sql, c.repos.clock
 struct Span {
   std::string since;
   std::optional<std::string> until;
+  std::optional<ListedAfter> after;  // the `next` of the page before
 };
+
+// A page's `next`: the date and id of its last record, as "date|id".
+std::string pageMark(const ListedAfter& a) { return a.date + "|" + a.id; }
+
+std::optional<ListedAfter> readPageMark(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const auto bar = text->find('|');
+  const std::string date = text->substr(0, bar);
+  const std::string id = bar == std::string::npos ? "" : text->substr(bar + 1);
+  // Only ever compared with stored ids, as a parameter: any short text will do.
+  if (!fields::isRecordDate(date) || id.empty() || id.size() > 128) throw api::invalidRequest("Check the page and try again.");
+  return ListedAfter{date, id};
+}
 
 Span parseSpan(const RequestParts& r) {
   auto since = r.queryValue("since");
@@ -34,7 +48,16 @@ Span parseSpan(const RequestParts& r) {
   auto until = r.queryValue("until");
   if (until && !fields::isRecordDate(*until)) chooseDay();
   if (until && *until < *since) throw api::invalidRequest("The start date is after the end date.");
-  return {*since, until};
+  return {*since, until, readPageMark(r.queryValue("after"))};
+}
+
+// A list longer than a page says so: `next` names where the next page
+// starts (pass it back as `after`), and is null on the last page.
+json listRecords(Context& c, const Span& s) {
+  const RecordsPage page = service(c).records(c.actor.farmId, s.since, s.until, s.after);
+  return json{{"records", page.records},
+              {"truncated", page.next.has_value()},
+              {"next", page.next ? json(pageMark(*page.next)) : json(nullptr)}};
 }
 
 // ---- GET /api/milk/days: the litres of each day of a span
@@ -121,10 +144,7 @@ std::vector<api::Route> milkRoutes() {
   const auto records = [] { return api::needAccess(Area::Milk, Level::Record, kCannotRecordMilk); };
   return {
       api::route("GET", "/api/milk/records", RouteKind::Read, api::needAccess(Area::Milk, Level::View),
-                 makeHandler<Span>(parseSpan,
-                                   [](Context& c, const Span& s) {
-                                     return json{{"records", service(c).records(c.actor.farmId, s.since, s.until)}};
-                                   })),
+                 makeHandler<Span>(parseSpan, listRecords)),
       api::route("PUT", "/api/milk/records", RouteKind::Write, records(),
                  makeHandler<std::vector<MilkRow>>(parseFullRows, saveRows)),
       api::route("POST", "/api/milk/save", RouteKind::Write, records(),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/milk/milk_service.h"
 #include "core/milk/milk_test_farm.h"
 #include "core/util/ids.h"
@@ -119,6 +121,60 @@ TEST(MilkRoutes, TheCalfAndTestResultsAreRecordedToo) {
                     json{{"rows", {{{"animal_id", kCalf}, {"date", "2025-12-12"}, {"litres", "2"}, {"scc", "2e5"}}}}});
   EXPECT_EQ(a.body, (json{{"ok", true}, {"added", 1}, {"replaced", 0}}));
   EXPECT_EQ(f.all("SELECT scc, created_by FROM milk_records")[0]["scc"], 200000);
+}
+
+}  // namespace
+}  // namespace velmora::milk
+
+namespace velmora::milk {
+namespace {
+
+// A list longer than a page says so, and its pages, followed by their
+// `next`, hold every record once; a page may end inside a day.
+TEST(MilkRoutes, ALongListPagesAndSaysItWasCut) {
+  MilkFarm f;
+  const int total = kMaxListed + 2;
+  f.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+         "INSERT INTO milk_records (id, farm_id, animal_id, date, session, volume_liters, created_at) "
+         "SELECT printf('00000000-0000-4000-8000-%012d', i), ?, ?, date('2025-12-12', '-' || (i / 3) || ' days'), "
+         "CASE i % 3 WHEN 0 THEN 'morning' WHEN 1 THEN 'afternoon' ELSE 'evening' END, 5, "
+         "'2025-12-12T06:00:00.000Z' FROM n",
+         {total, f.farmId, kCowA});
+  std::set<std::string> seen;
+  std::string lastDate = "9999";
+  std::string after;
+  int pages = 0;
+  for (;; ++pages) {
+    ASSERT_LT(pages, 3);
+    const auto a = f.t.call("GET", "/api/milk/records?since=2000-01-01" + (after.empty() ? "" : "&after=" + after));
+    ASSERT_EQ(a.status, 200) << a.body.dump();
+    for (const json& r : a.body["records"]) {
+      EXPECT_LE(r["date"].get<std::string>(), lastDate) << "newest first, across pages";
+      lastDate = r["date"].get<std::string>();
+      EXPECT_TRUE(seen.insert(r["id"].get<std::string>()).second) << "listed twice: " << r["id"];
+    }
+    if (pages == 0) {
+      EXPECT_EQ(a.body["records"].size(), static_cast<std::size_t>(kMaxListed));
+      EXPECT_EQ(a.body["truncated"], true);
+    }
+    if (a.body["next"].is_null()) {
+      EXPECT_EQ(a.body["truncated"], false);
+      break;
+    }
+    after = a.body["next"].get<std::string>();
+  }
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(total));
+
+  const auto whole = f.t.call("GET", "/api/milk/records?since=2025-12-12");
+  EXPECT_EQ(whole.body["records"].size(), 3u);
+  EXPECT_EQ(whole.body["truncated"], false);
+  EXPECT_TRUE(whole.body["next"].is_null());
+  for (const char* bad : {"2025-12-12", "2025-13-01|x", "|00000000-0000-4000-8000-000000000001", "x"}) {
+    const auto a = f.t.call("GET", std::string("/api/milk/records?since=2025-12-01&after=") + bad);
+    EXPECT_EQ(a.status, 400) << bad;
+    EXPECT_EQ(a.body["error"], "Check the page and try again.") << bad;
+  }
 }
 
 }  // namespace

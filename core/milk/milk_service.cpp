@@ -162,12 +162,29 @@ std::vector<const MilkRow*> MilkService::writeSlots(const api::Actor& actor, con
   return taken;
 }
 
-json MilkService::records(const std::string& farmId, const std::string& since, const std::optional<std::string>& until) {
-  return sql_.all(std::string("SELECT r.id, r.animal_id, r.date, r.session, r.volume_liters, r.fat_pct, "
-                              "r.protein_pct, r.scc FROM milk_records r WHERE r.farm_id = ? AND r.date >= ? "
-                              "AND r.date <= ? AND ") +
-                      kSlotWinner + " ORDER BY r.date DESC LIMIT ?",
-                  {farmId, since, until.value_or("9999-12-31"), kMaxListed});
+RecordsPage MilkService::records(const std::string& farmId, const std::string& since,
+                                 const std::optional<std::string>& until, const std::optional<ListedAfter>& after,
+                                 int pageSize) {
+  db::Params params{farmId, since, until.value_or("9999-12-31")};
+  std::string afterTerm;
+  if (after) {
+    afterTerm = "(r.date < ? OR (r.date = ? AND r.id > ?)) AND ";
+    params.insert(params.end(), {after->date, after->date, after->id});
+  }
+  // One row past the page says whether another page follows.
+  params.emplace_back(pageSize + 1);
+  RecordsPage page;
+  page.records = sql_.all(
+      "SELECT r.id, r.animal_id, r.date, r.session, r.volume_liters, r.fat_pct, r.protein_pct, r.scc "
+      "FROM milk_records r WHERE r.farm_id = ? AND r.date >= ? AND r.date <= ? AND " +
+          afterTerm + kSlotWinner + " ORDER BY r.date DESC, r.id LIMIT ?",
+      params);
+  if (page.records.size() > static_cast<std::size_t>(pageSize)) {
+    page.records.erase(page.records.size() - 1);
+    const json& end = page.records.back();
+    page.next = ListedAfter{end["date"].get<std::string>(), end["id"].get<std::string>()};
+  }
+  return page;
 }
 
 std::vector<DayTotal> MilkService::dailyTotals(const std::string& farmId, const std::string& since,

@@ -18,6 +18,7 @@
 namespace velmora::milk {
 
 inline constexpr const char* kCannotRecordMilk = "You cannot record milk. Ask the farm owner.";
+// Records in one page of the list.
 inline constexpr int kMaxListed = 5000;
 // The longest span the daily sums answer at once: a year and a day.
 inline constexpr int kMaxSumDays = 366;
@@ -28,6 +29,18 @@ struct DayTotal {
   std::string date;
   long long hundredths = 0;
   int animals = 0;
+};
+
+// Where a page of the list starts: after this record, in the list's order
+// (newest date first, then by id).
+struct ListedAfter {
+  std::string date;
+  std::string id;
+};
+
+struct RecordsPage {
+  json records = json::array();
+  std::optional<ListedAfter> next;  // none when the list ends with this page
 };
 
 struct SaveCount {
@@ -45,8 +58,10 @@ class MilkService {
   SaveCount save(const api::Actor& actor, const std::vector<MilkRow>& rows);
 
   // The slots' records dated from `since` to `until` (inclusive), newest
-  // date first, at most 5000.
-  json records(const std::string& farmId, const std::string& since, const std::optional<std::string>& until);
+  // date first, then by id: `pageSize` of them after `after`, and where
+  // the next page starts when more follow.
+  RecordsPage records(const std::string& farmId, const std::string& since, const std::optional<std::string>& until,
+                      const std::optional<ListedAfter>& after = std::nullopt, int pageSize = kMaxListed);
 
   // Every day from `since` to `until` (inclusive, at most kMaxSumDays days),
   // oldest first, with its slots' litres and animals; a day without records

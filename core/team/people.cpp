@@ -12,10 +12,23 @@ api::ApiError signedOut() { return api::apiError(401, "signed_out", "Sign in fir
 
 }  // namespace
 
+int lockMinutesFrom(const json& v) {
+  if (!v.is_number_integer()) return kDefaultLockMinutes;
+  const auto n = v.get<std::int64_t>();
+  return n >= 1 && n <= 240 ? static_cast<int>(n) : kDefaultLockMinutes;
+}
+
+bool idleLockEnded(Millis lastUse, Millis now, int lockMinutes) {
+  return now - lastUse > Millis{lockMinutes} * 60'000 + kActivityReportMs;
+}
+
 std::optional<SignedInPerson> People::person(db::Sql& sql) {
   std::optional<SignedInPerson> p;
   {
     std::lock_guard guard(lock_);
+    const Millis now = clock_.nowMillis();
+    if (person_ && idleLockEnded(lastUse_, now, lockMinutes_)) person_.reset();
+    if (person_) lastUse_ = now;
     p = person_;
   }
   if (!p) return std::nullopt;
@@ -39,7 +52,8 @@ api::Actor People::current(db::Sql& sql) {
   return api::ownerActor(farm->userId, farm->farmId);
 }
 
-SignedInPerson People::signIn(db::Sql& sql, const std::string& typedLoginId, const std::string& password) {
+SignedInPerson People::signIn(db::Sql& sql, const std::string& typedLoginId, const std::string& password,
+                              int lockMinutes) {
   const std::string loginId = normalizeLoginId(typedLoginId);
   if (throttle_.blocked(loginId))
     throw api::apiError(429, "too_many_tries", "Too many wrong tries. Wait a minute and try again.");
@@ -51,13 +65,15 @@ SignedInPerson People::signIn(db::Sql& sql, const std::string& typedLoginId, con
     throw api::apiError(401, "wrong_sign_in", "Wrong login ID or password.");
   }
   throttle_.recordSuccess(loginId);
-  signInAs(*found);
+  signInAs(*found, lockMinutes);
   return *found;
 }
 
-void People::signInAs(SignedInPerson person) {
+void People::signInAs(SignedInPerson person, int lockMinutes) {
   std::lock_guard guard(lock_);
   person_ = std::move(person);
+  lastUse_ = clock_.nowMillis();
+  lockMinutes_ = lockMinutes;
 }
 
 void People::signOut() {

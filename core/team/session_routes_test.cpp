@@ -107,5 +107,50 @@ TEST_F(Session, ChangingOwnPassword) {
   EXPECT_EQ(call("POST", "/api/app/sign-in", json{{"login_id", "ali"}, {"password", "new-pass"}}).status, 200);
 }
 
+// The idle lock also holds in the core: a signed-in person who makes no
+// request for the lock's minutes (and the half minute the page may take to
+// report input) is signed out, and their next write is refused.
+TEST_F(Session, AnIdleSessionEndsWithTheLocksMinutes) {
+  makeFarm(json{{"name", "Ali Raza"}, {"loginId", "ali"}, {"password", "owner-pass"}});
+  constexpr Millis kMinute = 60'000;
+  clock.advance(15 * kMinute);
+  EXPECT_EQ(call("GET", "/api/farm").status, 200) << "a request is use";
+  clock.advance(15 * kMinute + 30'000);
+  EXPECT_EQ(call("POST", "/api/app/activity").status, 200) << "at the lock's edge";
+  clock.advance(16 * kMinute);
+  const auto write = call("POST", "/api/animals", json{{"tag_id", "C001"}, {"sex", "female"}});
+  EXPECT_EQ(write.status, 401);
+  EXPECT_EQ(json::parse(write.body)["code"], "signed_out");
+  EXPECT_EQ(status()["person"], nullptr);
+  EXPECT_EQ(call("POST", "/api/app/activity").status, 401);
+
+  // Signing in again starts afresh, with the minutes the page keeps.
+  auto in = call("POST", "/api/app/sign-in", json{{"login_id", "ali"}, {"password", "owner-pass"}, {"lock_minutes", 1}});
+  ASSERT_EQ(in.status, 200);
+  clock.advance(kMinute + 30'000);
+  EXPECT_EQ(call("GET", "/api/farm").status, 200);
+  clock.advance(kMinute + 30'001);
+  EXPECT_EQ(call("GET", "/api/farm").status, 401);
+  EXPECT_EQ(call("GET", "/api/animals").status, 401);
+}
+
+TEST_F(Session, WithoutLoginsNothingLocks) {
+  makeFarm(json{{"name", ""}, {"loginId", ""}, {"password", ""}});
+  clock.advance(24 * 60 * 60'000);
+  EXPECT_EQ(call("GET", "/api/farm").status, 200);
+  EXPECT_EQ(call("POST", "/api/app/activity").status, 200);
+}
+
+TEST(IdleLock, MinutesFromThePage) {
+  const struct {
+    json given;
+    int minutes;
+  } cases[] = {{json(1), 1}, {json(240), 240}, {json(30), 30}, {json(0), 15}, {json(241), 15}, {json(1.5), 15},
+               {json("30"), 15}, {json(-5), 15}, {json(nullptr), 15}, {json(), 15}};
+  for (const auto& c : cases) EXPECT_EQ(lockMinutesFrom(c.given), c.minutes) << c.given.dump();
+  EXPECT_FALSE(idleLockEnded(0, 15 * 60'000 + 30'000, 15));
+  EXPECT_TRUE(idleLockEnded(0, 15 * 60'000 + 30'001, 15));
+}
+
 }  // namespace
 }  // namespace velmora::team

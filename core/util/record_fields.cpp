@@ -2,8 +2,8 @@
 
 #include <date/date.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <regex>
 
 #include "core/api/api_error.h"
@@ -58,14 +58,39 @@ std::optional<Millis> parseMoment(const std::string& t) {
   return ((days * 24 + hh) * 60 + mm - offset) * 60000LL + ss * 1000LL + ms;
 }
 
+namespace {
+
+bool isDecimalText(std::string_view t) {
+  auto digits = [&t](std::size_t i) {
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i;
+  };
+  std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+  const std::size_t whole = digits(i);
+  std::size_t end = whole;
+  if (end < t.size() && t[end] == '.') end = digits(end + 1);
+  if (end - i - (end > whole ? 1 : 0) == 0) return false;  // no digit at all
+  if (end < t.size() && (t[end] == 'e' || t[end] == 'E')) {
+    std::size_t e = end + 1;
+    if (e < t.size() && (t[e] == '+' || t[e] == '-')) ++e;
+    end = digits(e);
+    if (end == e) return false;
+  }
+  return end == t.size();
+}
+
+}  // namespace
+
 std::optional<double> number(const json& v) {
   if (v.is_number()) return v.get<double>();
   if (!v.is_string()) return std::nullopt;
   const std::string s = trim(v.get<std::string>());
-  if (s.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double d = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0' || !std::isfinite(d)) return std::nullopt;
+  if (!isDecimalText(s)) return std::nullopt;
+  // from_chars reads the same whatever the PC's locale, unlike strtod.
+  const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+  double d = 0;
+  const auto [end, error] = std::from_chars(first, s.data() + s.size(), d, std::chars_format::general);
+  if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(d)) return std::nullopt;
   return d;
 }
 

@@ -22,7 +22,10 @@ bool isRecordDate(const std::string& text);
 // 2999; answers the moment in milliseconds since the epoch.
 std::optional<Millis> parseMoment(const std::string& text);
 
-// A number, or text that holds nothing but one; none otherwise.
+// A number, or text that holds nothing but one decimal number, blanks
+// around it aside: an optional sign, digits with an optional decimal point,
+// an optional exponent ("7", "-0.5", ".5", "1e3"). Hex, "inf", "nan",
+// grouping commas and decimal commas are not numbers here; none for them.
 std::optional<double> number(const json& v);
 // Rounded to `places` decimals, halves away from zero.
 double roundPlaces(double v, int places);

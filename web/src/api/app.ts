@@ -1,4 +1,5 @@
 import { api } from './client';
+import { currentLockMinutes } from '../auth/lockMinutes';
 import type { Person, Role } from '../shell/gate';
 
 export type Phase = 'setup' | 'ready' | 'error';
@@ -59,8 +60,13 @@ export interface NewFarm {
 
 export const appStatus = () => api.get<AppStatus>('/api/app/status');
 export const countries = () => api.get<Country[]>('/api/app/countries');
-export const createFarm = (farm: NewFarm) => api.post<FarmOfThisPc>('/api/app/farm', farm);
+// Whatever signs a person in tells the core the idle lock's minutes, so the
+// core ends the session as the page's lock would.
+export const createFarm = (farm: NewFarm) =>
+  api.post<FarmOfThisPc>('/api/app/farm', { ...farm, lock_minutes: currentLockMinutes() });
 export const signIn = (loginId: string, password: string) =>
-  api.post<{ person: SignedInPerson }>('/api/app/sign-in', { login_id: loginId, password });
+  api.post<{ person: SignedInPerson }>('/api/app/sign-in', { login_id: loginId, password, lock_minutes: currentLockMinutes() });
+// The page saw input: the core restarts the idle lock's minutes.
+export const reportActivity = () => api.post<{ ok: true }>('/api/app/activity');
 export const signOut = () => api.post<{ ok: true }>('/api/app/sign-out');
 export const changePassword = (current: string, next: string) => api.post<{ ok: true }>('/api/app/password', { current, next });

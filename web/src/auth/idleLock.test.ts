@@ -68,4 +68,27 @@ describe('startIdleLock', () => {
     expect(locked).toBe(1);
     stop();
   });
+
+  it('tells the core of input at most every half minute', () => {
+    const time = fakeTime();
+    const target = new EventTarget();
+    let reports = 0;
+    startIdleLock({ minutes: 15, onLock: () => undefined, onActive: () => reports++, target: target as unknown as Window, ...time });
+    time.advance(20_000);
+    target.dispatchEvent(new Event('keydown')); // the start was a report already
+    expect(reports).toBe(0);
+    time.advance(10_000);
+    target.dispatchEvent(new Event('keydown'));
+    expect(reports).toBe(1);
+    for (let i = 0; i < 29; i++) {
+      time.advance(1_000);
+      target.dispatchEvent(new Event('pointermove'));
+    }
+    expect(reports).toBe(1);
+    time.advance(1_000);
+    target.dispatchEvent(new Event('wheel'));
+    expect(reports).toBe(2);
+    time.advance(10 * 60_000); // no input, no report
+    expect(reports).toBe(2);
+  });
 });

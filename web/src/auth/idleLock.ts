@@ -1,21 +1,16 @@
 import { signal } from '@preact/signals';
 import { useEffect } from 'preact/hooks';
-import { readSetting } from '../shell/storage';
+import { reportActivity } from '../api/app';
+import { currentLockMinutes } from './lockMinutes';
 
-export const LOCK_MINUTES_KEY = 'velmora.desktop.lock-minutes';
-const DEFAULT_MINUTES = 15;
+export { LOCK_MINUTES_KEY, lockMinutes } from './lockMinutes';
 const ACTIVITY = ['pointerdown', 'keydown', 'wheel', 'touchstart', 'pointermove'] as const;
 // Input restarts the timer at most this often, so a moving pointer costs
 // almost nothing.
 const RESTART_EVERY_MS = 1000;
-
-// A whole number from 1 to 240; anything else ("0", "241", "1.5", none)
-// gives 15.
-export function lockMinutes(raw: string | null): number {
-  if (raw === null || !/^\d+$/.test(raw)) return DEFAULT_MINUTES;
-  const n = Number(raw);
-  return n >= 1 && n <= 240 ? n : DEFAULT_MINUTES;
-}
+// Input is reported to the core at most this often; the core allows as much
+// beyond the lock's minutes, so it never ends a session the page holds open.
+export const REPORT_EVERY_MS = 30_000;
 
 // The minutes of the last idle lock, for the sign-in screen's notice; null
 // when the last sign-out was not a lock. A sign-in clears it.
@@ -24,6 +19,8 @@ export const lockedAfter = signal<number | null>(null);
 export interface IdleLockOptions {
   minutes: number;
   onLock: () => void;
+  // Told of input at most every REPORT_EVERY_MS (the core's own idle lock).
+  onActive?: () => void;
   target?: Pick<Window, 'addEventListener' | 'removeEventListener'>;
   now?: () => number;
   setTimer?: (fn: () => void, ms: number) => unknown;
@@ -38,6 +35,8 @@ export function startIdleLock(o: IdleLockOptions): () => void {
   const clearTimer = o.clearTimer ?? ((h) => clearTimeout(h as ReturnType<typeof setTimeout>));
   let handle: unknown = null;
   let lastRestart = -Infinity;
+  // The sign-in itself was use, as the core counts it.
+  let lastReport = now();
   const arm = () => {
     if (handle !== null) clearTimer(handle);
     lastRestart = now();
@@ -48,7 +47,12 @@ export function startIdleLock(o: IdleLockOptions): () => void {
     }, o.minutes * 60_000);
   };
   const onActivity = () => {
-    if (now() - lastRestart >= RESTART_EVERY_MS) arm();
+    const at = now();
+    if (at - lastRestart >= RESTART_EVERY_MS) arm();
+    if (o.onActive && at - lastReport >= REPORT_EVERY_MS) {
+      lastReport = at;
+      o.onActive();
+    }
   };
   const stop = () => {
     if (handle !== null) clearTimer(handle);
@@ -65,9 +69,11 @@ export function startIdleLock(o: IdleLockOptions): () => void {
 export function useIdleLock(active: boolean, signOut: () => Promise<void> | void): void {
   useEffect(() => {
     if (!active) return undefined;
-    const minutes = lockMinutes(readSetting(LOCK_MINUTES_KEY));
+    const minutes = currentLockMinutes();
     return startIdleLock({
       minutes,
+      // A report that fails changes nothing here: the page's own lock still runs.
+      onActive: () => void reportActivity().catch(() => undefined),
       onLock: () => {
         lockedAfter.value = minutes;
         void signOut();

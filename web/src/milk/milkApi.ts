@@ -67,10 +67,27 @@ export interface ReadAnswer {
   truncated: boolean;
 }
 
-export function listRecords(since: string, until?: string): Promise<{ records: MilkRecord[] }> {
-  const q = new URLSearchParams({ since });
-  if (until) q.set('until', until);
-  return request('GET', `/api/milk/records?${q.toString()}`);
+export interface RecordsPage {
+  records: MilkRecord[];
+  // True when more records follow; `next` is then passed back as `after`.
+  truncated: boolean;
+  next: string | null;
+}
+
+// The core lists a page of records at a time; the screens want the whole
+// span, so this follows the pages to the end.
+export async function listRecords(since: string, until?: string): Promise<{ records: MilkRecord[] }> {
+  const records: MilkRecord[] = [];
+  let after: string | null = null;
+  do {
+    const q = new URLSearchParams({ since });
+    if (until) q.set('until', until);
+    if (after) q.set('after', after);
+    const page = await request<RecordsPage>('GET', `/api/milk/records?${q.toString()}`);
+    records.push(...page.records);
+    after = page.next ?? null;
+  } while (after);
+  return { records };
 }
 
 // Typed rows (with test results), 1 to 1000 per call.

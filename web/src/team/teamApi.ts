@@ -1,4 +1,5 @@
 import { api } from '../api/client';
+import { currentLockMinutes } from '../auth/lockMinutes';
 import type { Role } from '../shell/gate';
 import type { Access } from './access';
 
@@ -40,4 +41,4 @@ export const removeMember = (userId: string) => api.del<{ ok: true }>(memberPath
 export const setMemberPassword = (userId: string, password: string) =>
   api.post<{ ok: true }>(`${memberPath(userId)}/password`, { password });
 export const setOwnerLogin = (body: { name: string; loginId: string; password: string }) =>
-  api.post<{ person: unknown }>('/api/app/owner-login', body);
+  api.post<{ person: unknown }>('/api/app/owner-login', { ...body, lock_minutes: currentLockMinutes() });
