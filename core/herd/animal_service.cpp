@@ -3,6 +3,7 @@
 #include "core/api/api_error.h"
 #include "core/api/permissions.h"
 #include "core/farm/farm_service.h"
+#include "core/finance/parties.h"
 #include "core/finance/postings.h"
 #include "core/herd/vocab.h"
 #include "core/util/future_day.h"
@@ -166,6 +167,15 @@ void AnimalService::refuseDuplicateTag(const std::string& farmId, const std::str
     throw duplicateTag(tag);
 }
 
+// An animal bought on credit is owed to a supplier of this farm; the books
+// would otherwise owe nobody, or someone on another farm.
+void AnimalService::checkSupplier(const std::string& farmId, const NewAnimal& in) {
+  if (in.paidFrom != "credit") return;
+  if (!in.supplierId) throw api::invalidRequest("Buying on credit needs a supplier");
+  if (!finance::Parties(sql_, clock_, ids_).find(farmId, *in.supplierId))
+    throw api::invalidRequest("That supplier is not on this farm.");
+}
+
 bool AnimalService::hasBookedExit(const std::string& farmId, const std::string& animalId) {
   finance::Ledger ledger(sql_, clock_, ids_);
   return finance::Postings(ledger).hasLiveDisposal(farmId, animalId);
@@ -190,6 +200,7 @@ std::string AnimalService::add(const api::Actor& actor, const NewAnimal& in) {
   const auto sire = resolveParent(farmId, "Sire", in.sireId, in.sireTag);
   const auto dam = resolveParent(farmId, "Dam", in.damId, in.damTag);
   refuseDuplicateTag(farmId, in.tagId, "");
+  if (in.purchasePrice) checkSupplier(farmId, in);
 
   const std::string id = in.id.value_or(ids_.newId());
   sql_.run("INSERT INTO animals (id, farm_id, tag_id, breed, sex, life_stage, dob, parity, sire_id, dam_id, notes, "
@@ -200,7 +211,7 @@ std::string AnimalService::add(const api::Actor& actor, const NewAnimal& in) {
   finance::Ledger ledger(sql_, clock_, ids_);
   finance::Postings postings(ledger);
   const finance::AnimalRef ref{farmId, id, in.tagId, in.date.value_or(farmToday(farmId)), actor.userId};
-  if (in.purchasePrice) postings.animalPurchase(ref, *in.purchasePrice, in.lifeStage, in.paidFrom);
+  if (in.purchasePrice) postings.animalPurchase(ref, *in.purchasePrice, in.lifeStage, in.paidFrom, in.supplierId);
   else postings.animalBorn(ref, in.lifeStage);
   return id;
 }

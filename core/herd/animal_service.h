@@ -66,6 +66,7 @@ class AnimalService {
                                            const std::optional<std::string>& id, const std::optional<std::string>& tag);
   void refuseDuplicateTag(const std::string& farmId, const std::string& tag, const std::string& exceptId);
   bool hasBookedExit(const std::string& farmId, const std::string& animalId);
+  void checkSupplier(const std::string& farmId, const NewAnimal& in);
   std::optional<json> row(const std::string& farmId, const std::string& animalId);
 
   db::Sql& sql_;
