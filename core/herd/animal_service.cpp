@@ -123,6 +123,14 @@ std::optional<std::string> AnimalService::resolveParent(const std::string& farmI
   } else if (tag && !tag->empty()) {
     found = sql_.one("SELECT id, sex FROM animals WHERE farm_id = ? AND tag_id = ? ORDER BY created_at, id LIMIT 1",
                      {farmId, *tag});
+    // "PK0121" names the animal tagged "PK-0121" when no other tag reads the
+    // same without its separators, as the list's search finds it.
+    if (!found) {
+      const json alike = sql_.all(std::string("SELECT id, sex FROM animals WHERE farm_id = ? AND ") + kTagKeySql +
+                                      " = ? ORDER BY created_at, id LIMIT 2",
+                                  {farmId, tagKey(*tag)});
+      if (alike.size() == 1) found = alike[0];
+    }
     if (!found)
       throw api::apiErrorNoCode(400, std::string(which) + " tag \"" + *tag + "\" not found on this farm");
   } else {
@@ -130,6 +138,15 @@ std::optional<std::string> AnimalService::resolveParent(const std::string& farmI
   }
   checkParentSex(which, (*found)["sex"]);
   return (*found)["id"].get<std::string>();
+}
+
+std::string tagKey(std::string_view tag) {
+  std::string out;
+  for (const char c : tag) {
+    if (c == '-' || c == ' ' || c == '.' || c == '/' || c == '_') continue;
+    out += c;
+  }
+  return out;
 }
 
 // A sire is a male and a dam a female; so the two are never the same animal.
