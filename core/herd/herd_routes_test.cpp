@@ -188,7 +188,7 @@ TEST(HerdRoutes, PurchaseIsPostedAsItWasPaid) {
     const json credit = f.one(
         "SELECT a.code, l.party_id, l.credit FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id JOIN fin_entries e "
         "ON e.id = l.entry_id WHERE e.source_id = ? AND l.credit > 0",
-        {a.body["animal_id"]});
+        {a.body["animal_id"].get<std::string>()});
     EXPECT_EQ(credit["code"], c.creditAccount) << c.tag;
     EXPECT_EQ(credit["credit"], 60000.0) << c.tag;
     EXPECT_EQ(credit["party_id"], c.owedToSupplier ? json(supplier) : json(nullptr)) << c.tag;
