@@ -53,7 +53,22 @@ describe('the Animals screen', () => {
     expect(field<HTMLSelectElement>('status').options[0]!.textContent).toBe('All Statuses');
     await type(field('search'), 'JERS');
     expect(rows()).toEqual(['C2']);
+    await type(field('search'), 'c-10');
+    expect(rows()).toEqual(['C10']); // the hyphen typed is ignored
+    // A farm with animals says nothing matches, not that it has none.
     await type(field('search'), 'zzz');
+    expect(root.textContent).toContain('No animal matches');
+    expect(root.textContent).toContain('The farm has 3 animals; none matches this search and status.');
+    expect(root.textContent).not.toContain('No animals found');
+    expect(button('Add your first animal')).toBeUndefined();
+    await click(button('Show all animals')!);
+    expect(field('search').value).toBe('');
+    expect(rows()).toEqual(['B7', 'C2', 'C10']);
+  });
+
+  it('says the farm has no animals only when it has none', async () => {
+    serve({ 'GET /api/animals?status=all': { animals: [] } });
+    await show();
     expect(root.textContent).toContain('No animals found');
     expect(button('Add your first animal')).toBeTruthy();
   });

@@ -1,4 +1,5 @@
 import { NOT_CHOSEN, paidWithProblem, type PaidWith } from '../ui/paidWith';
+import { tagKey } from '../ui/tableRules';
 import { problemKey, readAmount } from '../ui/typedNumber';
 import type { Animal, AnimalChange, NewAnimal, Weight } from './herdApi';
 import { BREEDS, LIFE_STAGES, OTHER_BREED, SEXES } from './vocab';
@@ -13,11 +14,7 @@ export function normalizeTag(typed: string): string {
   return typed.trim().toUpperCase();
 }
 
-// What a search compares: a tag without case and without its separators, so
-// "PK-0121", "pk 0121" and "PK0121" find the same animal.
-export function tagKey(text: string): string {
-  return text.toLowerCase().replace(/[\s\-_./]/g, '');
-}
+export { tagKey };
 
 // Tags sort the way people count them: C2 before C10.
 const byTag = new Intl.Collator('en', { numeric: true, sensitivity: 'base' });
