@@ -27,12 +27,18 @@ test('Animals: add a bought heifer, find it, and refuse nothing by mistake', asy
   await add.getByRole('button', { name: 'Add Animal' }).click();
   await add.getByText('Please fill in all required fields (Tag ID, Breed, Sex, Life Stage).').waitFor();
 
-  await add.getByLabel('Tag ID', { exact: true }).fill('c-101');
-  assert.equal(await add.getByLabel('Tag ID', { exact: true }).inputValue(), 'C101');
+  // The tag stays as typed; the field says what will be stored.
+  await add.getByLabel('Tag ID', { exact: true }).fill('c101');
+  assert.equal(await add.getByLabel('Tag ID', { exact: true }).inputValue(), 'c101');
+  await add.getByText('Will be saved as C101').waitFor();
   await add.getByLabel('Breed', { exact: true }).selectOption('Sahiwal');
   await add.getByLabel('Sex', { exact: true }).selectOption({ label: 'Female' });
   await add.getByLabel('Life Stage', { exact: true }).selectOption({ label: 'Heifer' });
-  await add.getByLabel('Purchase Price').fill('90000');
+  await add.getByLabel('Purchase Price').fill('90,000');
+  // How it was paid is asked, never taken to be cash.
+  assert.equal(await add.getByLabel('Paid from', { exact: true }).inputValue(), '');
+  await add.getByRole('button', { name: 'Add Animal' }).click();
+  await add.getByText('Say how it was paid: cash, bank, wallet or on credit.').waitFor();
   await add.getByLabel('Paid from', { exact: true }).selectOption({ label: 'Farm cash' });
   await add.getByLabel('Parity').fill('0');
   await add.getByRole('button', { name: 'Add Animal' }).click();
@@ -139,8 +145,11 @@ test("The animal's page: weigh it twice, sell it, and the sale is in the books",
   await exit.getByLabel('Amount (proceeds)').fill('0');
   await exit.getByRole('button', { name: 'Record' }).click();
   await exit.getByText('Please enter a positive amount.').waitFor();
-  await exit.getByLabel('Amount (proceeds)').fill('120000');
+  await exit.getByLabel('Amount (proceeds)').fill('1,20,000');
   await exit.getByLabel('Reason', { exact: true }).selectOption({ label: 'Low milk' });
+  await exit.getByRole('button', { name: 'Record' }).click();
+  await exit.getByText('Say where the money was received: cash, bank or wallet.').waitFor();
+  await exit.getByLabel('Money received in', { exact: true }).selectOption({ label: 'Cash' });
   await exit.getByRole('button', { name: 'Record' }).click();
   await page.getByText('Recorded: Sold').waitFor();
   await exit.waitFor({ state: 'detached' });
@@ -215,6 +224,40 @@ test('Your Herd: counts and the filtered table', async () => {
 
 // Reads again until the screen shows what is expected (or five seconds pass,
 // then fails with the last reading).
+test('Animals: a tag keeps its hyphen, the search ignores it, and an animal bought on credit is owed to its supplier', async () => {
+  const { page, server } = app;
+  await page.goto(new URL('#/animals', server.url).href);
+  await page.getByRole('button', { name: 'Add Animal' }).first().click();
+  const add = page.getByRole('dialog', { name: 'Add New Animal' });
+  await add.getByLabel('Tag ID', { exact: true }).fill('PK-0121');
+  await add.getByLabel('Breed', { exact: true }).selectOption('Cholistani');
+  await add.getByLabel('Sex', { exact: true }).selectOption({ label: 'Female' });
+  await add.getByLabel('Life Stage', { exact: true }).selectOption({ label: 'Heifer' });
+  await add.getByLabel('Purchase Price').fill('75,000');
+  await add.getByLabel('Paid from', { exact: true }).selectOption({ label: 'On credit (pay later)' });
+  await add.getByLabel('Supplier', { exact: true }).selectOption({ label: '+ Add a new supplier' });
+  await add.getByLabel("Supplier's name").fill('Haji Cattle Mandi');
+  await add.getByRole('button', { name: 'Add Animal' }).click();
+  await page.getByText('Animal PK-0121 added').waitFor();
+
+  const tags = () => page.locator('.animal-row .animal-tag').allTextContents();
+  const search = page.getByRole('searchbox', { name: 'Search by tag ID or breed...' });
+  for (const typed of ['PK-0121', 'pk0121', 'PK 0121']) {
+    await search.fill(typed);
+    await settlesTo(tags, ['PK-0121']);
+  }
+  await search.fill('PK-9999');
+  await page.getByText('No animal matches').waitFor();
+  assert.equal(await page.getByText('Add your first animal').count(), 0);
+  await page.getByRole('button', { name: 'Show all animals' }).click();
+  assert.equal(await search.inputValue(), '');
+
+  const parties = (await server.api('GET', '/api/finance/parties')).body.parties;
+  const haji = parties.find((p) => p.name === 'Haji Cattle Mandi');
+  assert.equal(haji?.kind, 'supplier');
+  assert.equal(haji.balance, -75000, 'the farm owes the supplier for the heifer');
+});
+
 async function settlesTo(read, expected) {
   for (let i = 0; i < 50; i++) {
     const seen = await read();

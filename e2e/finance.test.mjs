@@ -27,6 +27,10 @@ test('Finance: a milk sale and a payment from the form reach the buyer\'s statem
   await milk.getByText('Total Rs 12,000').waitFor();
   const save = milk.getByRole('button', { name: 'Save' });
   assert.equal(await save.isDisabled(), true, 'a sale the buyer pays later needs the buyer');
+  // A grey Save says why, and is described by that reason.
+  await milk.getByText('Choose the milk buyer.').waitFor();
+  const why = await save.getAttribute('aria-describedby');
+  assert.equal(await milk.locator(`[id="${why}"]`).innerText(), 'Choose the milk buyer.');
   await milk.getByLabel('Milk buyer').selectOption({ label: '+ Add a new buyer' });
   await milk.getByLabel('Name').fill('Ali Dairy');
   await milk.getByLabel('Paid now, part of it (optional)').fill('12000');
@@ -39,12 +43,17 @@ test('Finance: a milk sale and a payment from the form reach the buyer\'s statem
   await page.getByRole('button', { name: 'Money in' }).click();
   const moneyIn = page.getByRole('dialog', { name: 'Money in' });
   await moneyIn.getByLabel('Where is it from?').selectOption('buyer_paid');
-  await moneyIn.getByLabel('Amount (Rs)').fill('5000');
+  // In an amount a comma groups thousands: 7,25 is refused with the reason, 5,000 is read.
+  await moneyIn.getByLabel('Amount (Rs)').fill('7,25');
+  await moneyIn.getByText('Amount (Rs): a comma only separates thousands, as in 25,000.', { exact: false }).waitFor();
+  await moneyIn.getByLabel('Amount (Rs)').fill('5,000');
   await moneyIn.getByLabel('Milk buyer').selectOption({ label: 'Ali Dairy' });
   await moneyIn.getByText('Now: Receivable from Ali Dairy: Rs 12,000').waitFor();
   await moneyIn.getByText('After this: Receivable from Ali Dairy: Rs 7,000').waitFor();
   await moneyIn.getByRole('button', { name: 'Save' }).click();
   await page.getByText('Saved: Money in Rs 5,000').waitFor();
+  const paid = (await server.api('GET', '/api/finance/summary')).body.recent.find((e) => e.memo === 'Payment from Ali Dairy');
+  assert.equal(paid?.amount, 5000, 'the grouped amount reached the books as 5000');
 
   const summary = (await server.api('GET', '/api/finance/summary')).body;
   assert.equal(summary.theyOweMe, 7000);
@@ -63,8 +72,9 @@ test('Finance: a milk sale and a payment from the form reach the buyer\'s statem
   await page.getByText(`Green Acres · account as at ${today()}`).waitFor();
   const rows = page.locator('.statement-table tbody tr');
   assert.equal(await rows.count(), 2);
-  assert.deepEqual(await rows.nth(0).locator('td').allInnerTexts(), [await rows.nth(0).locator('td').first().innerText(), 'Milk 100 L at Rs 120 to Ali Dairy', '12,000', '', '12,000']);
-  assert.deepEqual((await rows.nth(1).locator('td').allInnerTexts()).slice(1), ['Payment from Ali Dairy', '', '5,000', '7,000']);
+  // Each running balance says which way it points.
+  assert.deepEqual(await rows.nth(0).locator('td').allInnerTexts(), [await rows.nth(0).locator('td').first().innerText(), 'Milk 100 L at Rs 120 to Ali Dairy', '12,000', '', '12,000 owes the farm']);
+  assert.deepEqual((await rows.nth(1).locator('td').allInnerTexts()).slice(1), ['Payment from Ali Dairy', '', '5,000', '7,000 owes the farm']);
   await page.locator('.big-amount').getByText('Receivable Rs 7,000').waitFor();
 });
 
@@ -146,6 +156,12 @@ test('Finance: each statement prints as one clean page, and downloads as CSV', a
   await page.getByText('Total income').waitFor();
   assert.equal(await page.getByRole('button', { name: 'This month' }).getAttribute('aria-pressed'), 'true');
   await page.getByRole('img', { name: /Profit by month\./ }).waitFor();
+  // Cost per litre says what it divides by: the litres sold, and beside it the litres milked.
+  const milkCard = page.locator('.statement-card').filter({ hasText: 'Milk numbers' });
+  await milkCard.getByText('Cost per litre sold').waitFor();
+  await milkCard.getByText('All costs ÷ 100 L sold in the books').waitFor();
+  await milkCard.getByText('Cost per litre produced').waitFor();
+  await milkCard.getByText('All costs ÷ 0 L in the milk records').waitFor();
   await screenshot(page, 'finance-statements');
 
   const statements = [
@@ -195,4 +211,32 @@ test('Finance: undoing the payment from the home gives the buyer back the balanc
   const summary = (await server.api('GET', '/api/finance/summary')).body;
   assert.equal(summary.theyOweMe, 12000);
   assert.deepEqual(summary.recent.map((e) => [e.kind, e.reversed]), [['reversal', false], ['payment_received', true], ['milk_sale', false]]);
+});
+
+test('Finance: a payment from a buyer who owes nothing asks before it becomes an advance', async () => {
+  const { page, server } = app;
+  await page.goto(page.url().replace(/#.*$/, '#/finance'));
+  await page.getByRole('button', { name: 'Money in' }).click();
+  const moneyIn = page.getByRole('dialog', { name: 'Money in' });
+  await moneyIn.getByLabel('Where is it from?').selectOption('buyer_paid');
+  await moneyIn.getByLabel('Amount (Rs)').fill('2,000');
+  await moneyIn.getByLabel('Milk buyer').selectOption({ label: '+ Add a new buyer' });
+  await moneyIn.getByLabel('Name').fill('Bano Milk Shop');
+  await moneyIn.getByText('This is more than is owed. The extra Rs 2,000 will show as an advance.').waitFor();
+  await moneyIn.getByRole('button', { name: 'Save' }).click();
+  const ask = page.getByRole('alertdialog', { name: 'More than is owed' });
+  await ask.getByText('Bano Milk Shop owes the farm nothing.').waitFor();
+  await ask.getByRole('button', { name: 'Go back' }).click();
+  await ask.waitFor({ state: 'detached' });
+  assert.equal((await server.api('GET', '/api/finance/parties')).body.parties.some((p) => p.name === 'Bano Milk Shop'), false, 'nothing was saved');
+  await moneyIn.getByRole('button', { name: 'Save' }).click();
+  await ask.getByRole('button', { name: 'Save as advance' }).click();
+  await page.getByText('Saved: Money in Rs 2,000').waitFor();
+  const bano = (await server.api('GET', '/api/finance/parties')).body.parties.find((p) => p.name === 'Bano Milk Shop');
+  assert.equal(bano.balance, -2000);
+
+  await page.getByRole('button', { name: /^Bano Milk Shop/ }).click();
+  await page.getByRole('dialog', { name: 'Bano Milk Shop' }).getByRole('link', { name: 'Full statement, print or send on WhatsApp' }).click();
+  await page.getByRole('heading', { level: 1, name: 'Bano Milk Shop' }).waitFor();
+  await page.locator('.statement-table tbody tr').first().getByText('2,000 advance with the farm').waitFor();
 });

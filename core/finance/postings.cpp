@@ -45,14 +45,24 @@ std::string moneyAccountCode(const std::string& choice) {
   return code::kCash;
 }
 
+LineIn paidLine(const std::string& paid, Cents amount, const std::optional<std::string>& supplierId) {
+  if (paid != "credit") return line(moneyAccountCode(paid), false, amount);
+  if (!supplierId || supplierId->empty()) throw api::invalidRequest("Buying on credit needs a supplier");
+  LineIn l = line(code::kPayables, false, amount);
+  l.partyId = supplierId;
+  return l;
+}
+
 std::optional<std::string> Postings::animalPurchase(const AnimalRef& a, double amount, const std::string& lifeStage,
-                                                    const std::string& paid) {
+                                                    const std::string& paid,
+                                                    const std::optional<std::string>& supplierId) {
   ledger_.ensureChart(a.farmId);
   const Cents c = toCents(amount);
   if (c <= 0) return std::nullopt;
   const bool own = paid == "own_money";
   auto p = animalPost(a, own ? "opening" : "animal_purchase", "Bought animal " + a.tag, "animal-purchase:" + a.animalId);
-  p.lines = {line(herdAccount(lifeStage), true, c, a.animalId), line(own ? code::kCapital : moneyAccountCode(paid), false, c)};
+  p.lines = {line(herdAccount(lifeStage), true, c, a.animalId),
+             own ? line(code::kCapital, false, c) : paidLine(paid, c, supplierId)};
   return ledger_.postEntry(p);
 }
 
@@ -129,7 +139,8 @@ int Postings::reverseAnimalEntries(const AnimalRef& a) {
 }
 
 std::optional<std::string> Postings::treatmentCost(const AnimalRef& a, double amount, const std::string& what,
-                                                   const std::string& healthEventId) {
+                                                   const std::string& healthEventId, const std::string& paid,
+                                                   const std::optional<std::string>& supplierId) {
   ledger_.ensureChart(a.farmId);
   const Cents c = toCents(amount);
   if (c <= 0) return std::nullopt;
@@ -138,7 +149,7 @@ std::optional<std::string> Postings::treatmentCost(const AnimalRef& a, double am
   p.createdBy = a.user;
   p.source = Source{"health_event", healthEventId};
   p.idempotencyKey = "treatment:" + healthEventId;
-  p.lines = {line(code::kVet, true, c, a.animalId), line(code::kCash, false, c)};
+  p.lines = {line(code::kVet, true, c, a.animalId), paidLine(paid, c, supplierId)};
   return ledger_.postEntry(p);
 }
 

@@ -24,17 +24,22 @@ class Postings {
  public:
   explicit Postings(Ledger& ledger) : ledger_(ledger) {}
 
-  // `paid`: cash, bank, wallet or own_money. None when nothing is posted.
+  // `paid`: cash, bank, wallet, own_money or credit (owed to `supplierId`).
+  // None when nothing is posted.
   std::optional<std::string> animalPurchase(const AnimalRef& a, double amount, const std::string& lifeStage,
-                                            const std::string& paid);
+                                            const std::string& paid,
+                                            const std::optional<std::string>& supplierId = std::nullopt);
   std::optional<std::string> animalBorn(const AnimalRef& a, const std::string& lifeStage);
   // `event`: sale, cull or death; `moneyAccount`: cash, bank or wallet.
   std::optional<std::string> animalDisposal(const AnimalRef& a, const std::string& event, double amount,
                                             const std::string& moneyAccount);
   // Reverses every live entry of the animal, oldest first; answers how many.
   int reverseAnimalEntries(const AnimalRef& a);
+  // `paid`: cash, bank, wallet or credit (owed to `supplierId`); cash when
+  // the record does not say.
   std::optional<std::string> treatmentCost(const AnimalRef& a, double amount, const std::string& what,
-                                           const std::string& healthEventId);
+                                           const std::string& healthEventId, const std::string& paid = "cash",
+                                           const std::optional<std::string>& supplierId = std::nullopt);
 
   json baseValues(const std::string& farmId);
   bool isReversed(const std::string& farmId, const std::string& entryId);
@@ -55,5 +60,8 @@ std::string herdAccount(const std::string& lifeStage);
 std::string valueClass(const std::string& lifeStage);
 // cash, bank, wallet → 1000, 1010, 1020.
 std::string moneyAccountCode(const std::string& choice);
+// The credit line of something bought: the money account it was paid from,
+// or on credit the supplier's payable (2000), which needs the supplier.
+LineIn paidLine(const std::string& paid, Cents amount, const std::optional<std::string>& supplierId);
 
 }  // namespace velmora::finance

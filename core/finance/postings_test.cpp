@@ -24,6 +24,9 @@ struct Farm {
     });
   }
   AnimalRef cow(const char* date = "2025-12-01") { return {farmId, "cow-1", "A7", date, "u"}; }
+  std::string supplier(const char* name) {
+    return t.call("POST", "/api/finance/parties", json{{"kind", "supplier"}, {"name", name}}).body["party"]["id"];
+  }
   // Lines of an entry as "dr 1010 60000" / "cr 1400 50000".
   std::vector<std::string> lines(const std::string& id) {
     std::vector<std::string> out;
@@ -126,6 +129,48 @@ TEST(TreatmentPostings, CostPaidInCashOnceAndRollsBackWithTheRecord) {
     EXPECT_EQ(entries[0]["source_type"], "health_event");
     EXPECT_EQ(entries[0]["source_id"], "ev-1");
   });
+}
+
+// A treatment's cost leaves the way it was paid; cash when the record does
+// not say, as every treatment saved before could not say.
+TEST(TreatmentPostings, CostLeavesTheWayItWasPaid) {
+  struct Case {
+    const char* paid;
+    bool owed;
+    Lines expected;
+  } cases[] = {
+      {"cash", false, {"dr 5100 1200", "cr 1000 1200"}},
+      {"bank", false, {"dr 5100 1200", "cr 1010 1200"}},
+      {"wallet", false, {"dr 5100 1200", "cr 1020 1200"}},
+      {"credit", true, {"dr 5100 1200", "cr 2000 1200"}},
+  };
+  for (const auto& c : cases) {
+    Farm f;
+    const std::optional<std::string> vet =
+        c.owed ? std::optional<std::string>(f.supplier("Dr Aslam")) : std::nullopt;
+    std::optional<std::string> id;
+    f.write([&](Postings& p, Ledger&) { id = p.treatmentCost(f.cow(), 1200, "", "EV-1", c.paid, vet); });
+    ASSERT_TRUE(id) << c.paid;
+    EXPECT_EQ(f.lines(*id), c.expected) << c.paid;
+    f.write([&](Postings&, Ledger& l) {
+      const json owed = l.sql().all("SELECT party_id FROM fin_lines WHERE entry_id = ? AND credit > 0", {*id});
+      EXPECT_EQ(owed[0]["party_id"], vet ? json(*vet) : json(nullptr)) << c.paid;
+    });
+  }
+  Farm f;
+  EXPECT_THROW(f.write([&](Postings& p, Ledger&) { p.treatmentCost(f.cow(), 500, "", "EV-2", "credit"); }),
+               api::ApiError)
+      << "on credit needs the supplier who is owed";
+}
+
+TEST(AnimalPostings, BoughtOnCreditIsOwedToTheSupplier) {
+  Farm f;
+  std::optional<std::string> id;
+  const std::string mandi = f.supplier("Mandi Traders");
+  f.write([&](Postings& p, Ledger&) { id = p.animalPurchase(f.cow(), 70000, "heifer", "credit", mandi); });
+  ASSERT_TRUE(id);
+  EXPECT_EQ(f.lines(*id), (Lines{"dr 1410 70000", "cr 2000 70000"}));
+  EXPECT_THROW(f.write([&](Postings& p, Ledger&) { p.animalPurchase(f.cow(), 70000, "heifer", "credit"); }), api::ApiError);
 }
 
 }  // namespace velmora::finance

@@ -7,6 +7,7 @@
 #include "core/finance/books_routes.h"
 #include "core/finance/reports.h"
 #include "core/finance/route_input.h"
+#include "core/milk/milk_service.h"
 #include "core/util/record_fields.h"
 
 namespace velmora::finance {
@@ -63,7 +64,9 @@ json runReport(Context& c, const ReportIn& in) {
   } else if (in.report == "trial_balance") {
     body = trialBalance(reads, to);
   } else if (in.report == "profit_loss") {
-    body = profitAndLoss(reads, from, to);
+    const long long produced =
+        milk::MilkService(c.repos.sql, c.repos.clock, c.repos.ids).producedHundredthsBetween(c.actor.farmId, from, to);
+    body = profitAndLoss(reads, from, to, static_cast<double>(produced) / 100);
   } else if (in.report == "balance_sheet") {
     body = balanceSheet(reads, to);
   } else if (in.report == "ageing") {

@@ -127,12 +127,52 @@ TEST_F(ReportRoutes, ProfitAndLossWithMilkFigures) {
   EXPECT_EQ(pl["totalExpenses"], 4000.0);
   EXPECT_EQ(pl["profit"], 8500.0);
   EXPECT_EQ(pl["milk"], (json{{"litres", 100.0}, {"income", 12000.0}, {"pricePerLitre", 120.0}, {"feedCost", 3000.0},
-                              {"feedShare", 0.25}, {"costPerLitre", 40.0}, {"incomeOverFeedCost", 9000.0}}))
+                              {"feedShare", 0.25}, {"costPerLitre", 40.0}, {"litresProduced", 0.0},
+                              {"costPerLitreProduced", nullptr}, {"incomeOverFeedCost", 9000.0}}))
       << "a reversed sale takes its litres back";
   auto none = report("report=profit_loss&from=2025-11-01&to=2025-11-30");
   EXPECT_EQ(none["milk"]["pricePerLitre"], nullptr);
   EXPECT_EQ(none["milk"]["costPerLitre"], nullptr);
   EXPECT_EQ(none["milk"]["feedShare"], nullptr);
+}
+
+// The books know only the milk sold; the cost of a litre made comes from the
+// milk recorded in the same period, asked of the milk service.
+TEST_F(ReportRoutes, CostPerLitreProducedUsesThePeriodsRecordedMilk) {
+  const char* cowA = "aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa";
+  const char* cowB = "bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb";
+  for (const char* id : {cowA, cowB})
+    ASSERT_EQ(t.call("POST", "/api/animals", json{{"id", id}, {"tag_id", id == cowA ? "A1" : "B1"}, {"sex", "female"},
+                                                   {"life_stage", "milking_cow"}}).status, 200);
+  auto milked = [&](const char* cow, const char* date, const char* session, double litres) {
+    auto a = t.call("POST", "/api/milk/save",
+                    json{{"rows", {{{"animal_id", cow}, {"date", date}, {"session", session}, {"litres", litres}}}}});
+    ASSERT_EQ(a.status, 200) << a.body.dump();
+  };
+  milked(cowA, "2025-11-30", "morning", 50);   // the month before: not counted
+  milked(cowA, "2025-12-01", "morning", 10.25);
+  milked(cowA, "2025-12-01", "evening", 9.75);
+  milked(cowB, "2025-12-13", "morning", 20);
+  milked(cowB, "2025-12-13", "morning", 30);   // the same slot again: replaces, not adds
+  post("2025-12-02", {dr("1000", 1200), withQty(cr("4000", 1200), 10)}, "milk_sale");
+  post("2025-12-04", {dr("5000", 2000), cr("1000", 2000)}, "money_out");
+
+  struct {
+    const char* query;
+    double produced;
+    json perProduced;
+  } cases[] = {
+      {"report=profit_loss", 50.0, 40.0},                                  // 2000 of costs over 50 L milked
+      {"report=profit_loss&from=2025-12-01&to=2025-12-01", 20.0, 0.0},     // milk but no costs that day
+      {"report=profit_loss&from=2025-10-01&to=2025-10-31", 0.0, nullptr},  // nothing milked: no figure
+      {"report=profit_loss&from=2025-11-30&to=2025-12-13", 100.0, 20.0},
+  };
+  for (const auto& c : cases) {
+    const json milk = report(c.query)["milk"];
+    EXPECT_EQ(milk["litresProduced"], c.produced) << c.query;
+    EXPECT_EQ(milk["costPerLitreProduced"], c.perProduced) << c.query;
+  }
+  EXPECT_EQ(report("report=profit_loss")["milk"]["costPerLitre"], 200.0) << "per litre sold stays as it was";
 }
 
 TEST_F(ReportRoutes, ClosingLeavesPeriodFiguresAndMovesProfitToRetainedEarnings) {

@@ -86,7 +86,7 @@ json trialBalance(ReportReads& r, const std::string& to) {
   return json{{"rows", rows}, {"totalDebit", fromCents(debit)}, {"totalCredit", fromCents(credit)}};
 }
 
-json profitAndLoss(ReportReads& r, const std::string& from, const std::string& to) {
+json profitAndLoss(ReportReads& r, const std::string& from, const std::string& to, double litresProduced) {
   json income = json::array(), expenses = json::array();
   Cents totalIncome = 0, totalExpenses = 0, milkIncome = 0, feedCost = 0;
   for (const auto& a : r.incomeAndCostsByAccount(from, to)) {
@@ -110,7 +110,12 @@ json profitAndLoss(ReportReads& r, const std::string& from, const std::string& t
             {"pricePerLitre", litres > 0 ? json(ratio(milkRs, litres, 100)) : json(nullptr)},
             {"feedCost", fromCents(feedCost)},
             {"feedShare", milkIncome > 0 ? json(ratio(fromCents(feedCost), milkRs, 1000)) : json(nullptr)},
+            // Every cost over the litres sold through the books, and over the
+            // litres milked: the second is what a litre cost the farm to make.
             {"costPerLitre", litres > 0 ? json(ratio(fromCents(totalExpenses), litres, 100)) : json(nullptr)},
+            {"litresProduced", litresProduced},
+            {"costPerLitreProduced",
+             litresProduced > 0 ? json(ratio(fromCents(totalExpenses), litresProduced, 100)) : json(nullptr)},
             {"incomeOverFeedCost", fromCents(milkIncome - feedCost)}};
   return json{{"income", income},
               {"expenses", expenses},

@@ -15,7 +15,9 @@ std::optional<json> accountLedger(ReportReads& r, const std::string& code, const
                                   const std::string& to);
 json cashBook(ReportReads& r, const std::string& from, const std::string& to);
 json trialBalance(ReportReads& r, const std::string& to);
-json profitAndLoss(ReportReads& r, const std::string& from, const std::string& to);
+// `litresProduced`: the milk recorded in the period, as the milk service
+// answers it; the books know only the litres sold.
+json profitAndLoss(ReportReads& r, const std::string& from, const std::string& to, double litresProduced);
 json balanceSheet(ReportReads& r, const std::string& to);
 json ageing(ReportReads& r, const std::string& to);
 json herdValue(ReportReads& r, const std::string& from, const std::string& to);

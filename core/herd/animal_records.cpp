@@ -25,6 +25,7 @@ NewAnimal readNewAnimal(const json& record) {
   a.notes = r.optNote("notes", 4000);
   a.purchasePrice = r.optDecimal("purchase_price", 2, 0.01, 1000000000);
   a.paidFrom = r.oneOf("paid_from", kPaidFrom, "cash");
+  a.supplierId = r.optId("supplier_id");
   a.date = r.optDate("date");
   a.recordedAt = r.optMoment("recorded_at");
   return a;

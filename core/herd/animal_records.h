@@ -23,6 +23,7 @@ struct NewAnimal {
   std::optional<std::string> notes;
   std::optional<double> purchasePrice;
   std::string paidFrom = "cash";
+  std::optional<std::string> supplierId;  // who is owed, for a purchase on credit
   std::optional<std::string> date;  // the books' date of the purchase or birth
   std::optional<std::string> recordedAt;
 };

@@ -5,6 +5,7 @@
 #include "core/api/api_error.h"
 #include "core/api/permissions.h"
 #include "core/farm/farm_service.h"
+#include "core/finance/parties.h"
 #include "core/finance/postings.h"
 #include "core/herd/vocab.h"
 #include "core/util/future_day.h"
@@ -124,6 +125,14 @@ std::optional<std::string> AnimalService::resolveParent(const std::string& farmI
   } else if (tag && !tag->empty()) {
     found = sql_.one("SELECT id, sex FROM animals WHERE farm_id = ? AND tag_id = ? ORDER BY created_at, id LIMIT 1",
                      {farmId, *tag});
+    // "PK0121" names the animal tagged "PK-0121" when no other tag reads the
+    // same without its separators, as the list's search finds it.
+    if (!found) {
+      const json alike = sql_.all(std::string("SELECT id, sex FROM animals WHERE farm_id = ? AND ") + kTagKeySql +
+                                      " = ? ORDER BY created_at, id LIMIT 2",
+                                  {farmId, tagKey(*tag)});
+      if (alike.size() == 1) found = alike[0];
+    }
     if (!found)
       throw api::apiErrorNoCode(400, std::string(which) + " tag \"" + *tag + "\" not found on this farm");
   } else {
@@ -131,6 +140,15 @@ std::optional<std::string> AnimalService::resolveParent(const std::string& farmI
   }
   checkParentSex(which, (*found)["sex"]);
   return (*found)["id"].get<std::string>();
+}
+
+std::string tagKey(std::string_view tag) {
+  std::string out;
+  for (const char c : tag) {
+    if (c == '-' || c == ' ' || c == '.' || c == '/' || c == '_') continue;
+    out += c;
+  }
+  return out;
 }
 
 // A sire is a male and a dam a female; so the two are never the same animal.
@@ -168,6 +186,15 @@ void AnimalService::refuseDuplicateTag(const std::string& farmId, const std::str
     throw duplicateTag(tag);
 }
 
+// An animal bought on credit is owed to a supplier of this farm; the books
+// would otherwise owe nobody, or someone on another farm.
+void AnimalService::checkSupplier(const std::string& farmId, const NewAnimal& in) {
+  if (in.paidFrom != "credit") return;
+  if (!in.supplierId) throw api::invalidRequest("Buying on credit needs a supplier");
+  if (!finance::Parties(sql_, clock_, ids_).find(farmId, *in.supplierId))
+    throw api::invalidRequest("That supplier is not on this farm.");
+}
+
 bool AnimalService::hasBookedExit(const std::string& farmId, const std::string& animalId) {
   finance::Ledger ledger(sql_, clock_, ids_);
   return finance::Postings(ledger).hasLiveDisposal(farmId, animalId);
@@ -192,6 +219,7 @@ std::string AnimalService::add(const api::Actor& actor, const NewAnimal& in) {
   const auto sire = resolveParent(farmId, "Sire", in.sireId, in.sireTag);
   const auto dam = resolveParent(farmId, "Dam", in.damId, in.damTag);
   refuseDuplicateTag(farmId, in.tagId, "");
+  if (in.purchasePrice) checkSupplier(farmId, in);
 
   const std::string id = in.id.value_or(ids_.newId());
   sql_.run("INSERT INTO animals (id, farm_id, tag_id, breed, sex, life_stage, dob, parity, sire_id, dam_id, notes, "
@@ -202,7 +230,7 @@ std::string AnimalService::add(const api::Actor& actor, const NewAnimal& in) {
   finance::Ledger ledger(sql_, clock_, ids_);
   finance::Postings postings(ledger);
   const finance::AnimalRef ref{farmId, id, in.tagId, in.date.value_or(farmToday(farmId)), actor.userId};
-  if (in.purchasePrice) postings.animalPurchase(ref, *in.purchasePrice, in.lifeStage, in.paidFrom);
+  if (in.purchasePrice) postings.animalPurchase(ref, *in.purchasePrice, in.lifeStage, in.paidFrom, in.supplierId);
   else postings.animalBorn(ref, in.lifeStage);
   return id;
 }

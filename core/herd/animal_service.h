@@ -6,6 +6,7 @@
 // its entry stand or fall together.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/api/actor.h"
 #include "core/db/sql.h"
@@ -16,6 +17,13 @@
 #include "core/util/json.h"
 
 namespace velmora::herd {
+
+// A tag without its separators (- . / _ and blanks), so "PK-0121" and
+// "PK0121" read alike; letter case still counts, as tags compare exactly.
+// kTagKeySql is the same rule over the column `tag_id`.
+std::string tagKey(std::string_view tag);
+inline constexpr const char* kTagKeySql =
+    "replace(replace(replace(replace(replace(tag_id, '-', ''), ' ', ''), '.', ''), '/', ''), '_', '')";
 
 class AnimalService {
  public:
@@ -70,6 +78,7 @@ class AnimalService {
                                            const std::optional<std::string>& id, const std::optional<std::string>& tag);
   void refuseDuplicateTag(const std::string& farmId, const std::string& tag, const std::string& exceptId);
   bool hasBookedExit(const std::string& farmId, const std::string& animalId);
+  void checkSupplier(const std::string& farmId, const NewAnimal& in);
   std::optional<json> row(const std::string& farmId, const std::string& animalId);
 
   db::Sql& sql_;

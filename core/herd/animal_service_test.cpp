@@ -90,6 +90,38 @@ TEST(AnimalService, ParentsByTagOrIdMustBeOnTheFarm) {
   EXPECT_EQ(f.count("fin_entries WHERE memo LIKE '%K2%'"), 0);
 }
 
+// A parent typed without the separators of its tag is found, as the list's
+// search finds it, unless two tags read alike.
+TEST(AnimalService, ParentTagFoundWithoutItsSeparators) {
+  HerdFarm f;
+  const std::string dam = f.add(cow("PK-0121"));
+  f.add(cow("AB-1"));
+  f.add(cow("A.B1"));
+  struct Case {
+    const char* damTag;
+    json damId;  // null: refused
+  } cases[] = {
+      {"PK-0121", dam},
+      {"PK0121", dam},
+      {"PK 01/21", dam},
+      {"pk0121", nullptr},  // letter case still counts
+      {"AB1", nullptr},     // two tags read alike: no guess
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    json calf = cow(("K" + std::to_string(++n)).c_str());
+    calf["life_stage"] = "calf";
+    calf["dam_tag"] = c.damTag;
+    if (c.damId.is_null()) {
+      auto [status, body] = refusal([&] { f.add(calf); });
+      EXPECT_EQ(status, 400) << c.damTag;
+      continue;
+    }
+    const std::string id = f.add(calf);
+    EXPECT_EQ(f.one("SELECT dam_id FROM animals WHERE id = ?", {id})["dam_id"], c.damId) << c.damTag;
+  }
+}
+
 TEST(AnimalService, RecordRulesNameTheFirstFailingField) {
   struct Case {
     json change;

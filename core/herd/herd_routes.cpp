@@ -84,7 +84,7 @@ json parseNewAnimal(const RequestParts& r) {
   if (!isOneOf(kPaidFrom, paidFrom)) throw refuse("Choose how the animal was paid for");
 
   json rec{{"tag_id", tag}, {"sex", b["sex"]}, {"life_stage", b["life_stage"]}, {"paid_from", paidFrom}};
-  for (const char* key : {"id", "breed", "dob", "notes", "date", "recorded_at"}) copyIfGiven(b, rec, key);
+  for (const char* key : {"id", "breed", "dob", "notes", "date", "recorded_at", "supplier_id"}) copyIfGiven(b, rec, key);
   if (price) rec["purchase_price"] = *price;
   if (given(b, "parity")) rec["parity"] = wholeNumberOf(b["parity"]);
   // The form names parents by tag in the id fields.

@@ -162,6 +162,66 @@ TEST(HerdRoutes, Refusals) {
   EXPECT_EQ(again.body["code"], "already_exited");
 }
 
+// How a bought animal was paid decides the credit line: a money account, the
+// owner's capital, or on credit the supplier's payable.
+TEST(HerdRoutes, PurchaseIsPostedAsItWasPaid) {
+  HerdFarm f;
+  const std::string supplier =
+      f.t.call("POST", "/api/finance/parties", json{{"kind", "supplier"}, {"name", "Mandi Traders"}}).body["party"]["id"];
+  struct Case {
+    const char* tag;
+    json paid;  // extra body fields
+    const char* creditAccount;
+    bool owedToSupplier;
+  } cases[] = {
+      {"P1", json::object(), "1000", false},  // not said: cash, as before
+      {"P2", {{"paid_from", "bank"}}, "1010", false},
+      {"P3", {{"paid_from", "wallet"}}, "1020", false},
+      {"P4", {{"paid_from", "own_money"}}, "3000", false},
+      {"P5", {{"paid_from", "credit"}, {"supplier_id", supplier}}, "2000", true},
+  };
+  for (const auto& c : cases) {
+    json body{{"tag_id", c.tag}, {"sex", "female"}, {"life_stage", "milking_cow"}, {"purchase_price", "60000"}};
+    body.update(c.paid);
+    auto a = f.t.call("POST", "/api/animals", body);
+    ASSERT_EQ(a.status, 200) << c.tag << " " << a.body.dump();
+    const json credit = f.one(
+        "SELECT a.code, l.party_id, l.credit FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id JOIN fin_entries e "
+        "ON e.id = l.entry_id WHERE e.source_id = ? AND l.credit > 0",
+        {a.body["animal_id"].get<std::string>()});
+    EXPECT_EQ(credit["code"], c.creditAccount) << c.tag;
+    EXPECT_EQ(credit["credit"], 60000.0) << c.tag;
+    EXPECT_EQ(credit["party_id"], c.owedToSupplier ? json(supplier) : json(nullptr)) << c.tag;
+  }
+  auto owed = f.t.call("GET", "/api/finance/parties/" + supplier);
+  EXPECT_EQ(owed.body["party"]["balance"], -60000.0) << "the farm owes the supplier for the animal";
+
+  const json credit{{"tag_id", "P9"}, {"sex", "female"}, {"life_stage", "heifer"}, {"purchase_price", 5000},
+                    {"paid_from", "credit"}};
+  auto refused = [&](json extra) {
+    json b = credit;
+    b.update(extra);
+    return f.t.call("POST", "/api/animals", b);
+  };
+  struct Refusal {
+    json extra;
+    std::string error;
+  } refusals[] = {
+      {json::object(), "Buying on credit needs a supplier"},
+      {{{"supplier_id", kUnknown}}, "That supplier is not on this farm."},
+      {{{"supplier_id", "not-an-id"}}, "Check the supplier id and try again."},
+  };
+  for (const auto& r : refusals) {
+    auto a = refused(r.extra);
+    EXPECT_EQ(a.status, 400) << r.extra;
+    EXPECT_EQ(a.body["error"], r.error) << r.extra;
+  }
+  EXPECT_EQ(f.count("animals WHERE tag_id = 'P9'"), 0) << "a refused purchase adds no animal";
+  json unpriced = credit;
+  unpriced.erase("purchase_price");
+  EXPECT_EQ(f.t.call("POST", "/api/animals", unpriced).status, 200) << "without a price nothing is owed";
+}
+
 TEST(HerdRoutes, WeightReplayAndConflict) {
   RouteFarm f;
   const json w{{"id", "11111111-1111-4111-8111-111111111111"}, {"date", "2025-12-10"}, {"kg", 300}};

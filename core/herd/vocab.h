@@ -16,7 +16,8 @@ inline constexpr std::array<std::string_view, 4> kStatuses{"active", "sold", "cu
 inline constexpr std::array<std::string_view, 11> kExitReasons{
     "low_milk", "not_pregnant", "mastitis_udder", "feet_legs",      "disease", "injury",
     "calving_problem", "old_age", "sold_for_dairy", "unknown", "other"};
-inline constexpr std::array<std::string_view, 4> kPaidFrom{"cash", "bank", "wallet", "own_money"};
+// `credit`: bought on credit, owed to the supplier named with it.
+inline constexpr std::array<std::string_view, 5> kPaidFrom{"cash", "bank", "wallet", "own_money", "credit"};
 inline constexpr std::array<std::string_view, 3> kPaidInto{"cash", "bank", "wallet"};
 inline constexpr std::array<std::string_view, 3> kExitEvents{"sale", "cull", "death"};
 inline constexpr std::array<std::string_view, 2> kWeighMethods{"scale", "tape"};

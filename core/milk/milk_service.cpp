@@ -224,6 +224,15 @@ long long MilkService::producedHundredths(const std::string& farmId, const std::
   return sum.is_number() ? sum.get<long long>() : 0;
 }
 
+long long MilkService::producedHundredthsBetween(const std::string& farmId, const std::string& from,
+                                                 const std::string& to) {
+  const json sum = sql_.all(std::string("SELECT SUM(CAST(ROUND(r.volume_liters * 100) AS INTEGER)) AS h FROM "
+                                        "milk_records r WHERE r.farm_id = ? AND r.date >= ? AND r.date <= ? AND ") +
+                                kSlotWinner,
+                            {farmId, from, to})[0]["h"];
+  return sum.is_number() ? sum.get<long long>() : 0;
+}
+
 MilkService::RecentYield MilkService::recentYield(const std::string& farmId, const std::string& afterDay) {
   const json days = sql_.all(std::string("SELECT r.date, SUM(r.volume_liters) AS litres, COUNT(DISTINCT r.animal_id) AS "
                                          "animals, AVG(r.fat_pct) AS fat FROM milk_records r WHERE r.farm_id = ? AND "

@@ -71,6 +71,10 @@ class MilkService {
 
   // Litres of the day's records in hundredths of a litre.
   long long producedHundredths(const std::string& farmId, const std::string& day);
+  // Litres of the records dated from `from` to `to` (inclusive), in
+  // hundredths of a litre: what the farm milked in a period, for the books'
+  // cost per litre produced.
+  long long producedHundredthsBetween(const std::string& farmId, const std::string& from, const std::string& to);
   // Over the recorded days after `afterDay`: the mean of each day's litres
   // per animal milked, and the mean of each day's mean fat; none without
   // records (or without fat tests).

@@ -3,6 +3,8 @@ import { t } from '../i18n/locale';
 import { Dialog } from '../ui/Dialog';
 import { SelectField } from '../ui/Select';
 import { Note, TextField } from '../ui/Field';
+import { FormActions } from '../ui/FormActions';
+import { problemKey, readAmount, readQuantity, valueOf } from '../ui/typedNumber';
 import { useSend } from '../ui/useSend';
 import { CATEGORIES, GUIDE_RATES, ITEMS, UNITS, unitOfItem } from './catalogue';
 import { addParty, newKey, recordCrop, type SowingPage, type Step } from './cropsApi';
@@ -10,6 +12,16 @@ import { categoryText, dayText } from './format';
 import { rupees, suggestedRent } from './rules';
 
 const LUMP = 'lump sum';
+
+type Typed = readonly [label: string, read: ReturnType<typeof readAmount>, kind: 'amount' | 'quantity'];
+
+// Why a cost cannot be saved yet, in words, or null.
+function costWhy(lump: boolean, item: string, typed: readonly Typed[], total: number, unit: string): string | null {
+  if (item.trim() === '') return t('crops.why.item');
+  for (const [label, read, kind] of typed)
+    if (read.kind === 'bad') return t(problemKey(read.problem, kind), { field: t(label, { unit }), n: kind === 'amount' ? 2 : 3 });
+  return total > 0 ? null : t(lump ? 'crops.why.amount' : 'crops.why.qtyRate');
+}
 
 // The hint under the rate: what the farm last paid, else the guide rate.
 export function rateHint(page: Pick<SowingPage, 'lastRates'>, item: string, unit: string): { rate: number; text: string } | null {
@@ -44,7 +56,15 @@ export function CostForm({ page, step, today, onSaved, onClose }: {
   const [date, setDate] = useState(today);
   const { busy, note: sent, send } = useSend(onSaved);
   const lump = unit === LUMP;
-  const total = lump ? Number(amount) : Math.round(Number(qty) * Number(rate) * 100) / 100;
+  // Numbers read by the rule every money field shares: Rs 25,000 is 25000.
+  const typedQty = readQuantity(qty, 3);
+  const typedRate = readAmount(rate);
+  const typedAmount = readAmount(amount);
+  const total = lump ? valueOf(typedAmount) : Math.round(valueOf(typedQty) * valueOf(typedRate) * 100) / 100;
+  const why = costWhy(lump, item, [
+    ...(lump ? ([['crops.cost.amount', typedAmount, 'amount']] as const) : []),
+    ...(lump ? [] : ([['crops.cost.qty', typedQty, 'quantity'], ['crops.cost.rate', typedRate, 'amount']] as const)),
+  ], total, unit);
   const hint = rateHint(page, item, unit);
   const chooseItem = (v: string) => {
     setItem(v);
@@ -58,7 +78,8 @@ export function CostForm({ page, step, today, onSaved, onClose }: {
       if (!party && newParty.trim() !== '') party = (await addParty('supplier', newParty.trim())).party.id;
       const r = await recordCrop<{ direct?: boolean }>('cost', key, {
         sowing_id: s.id, step_id: step?.id, date, category, item: item.trim(),
-        quantity: lump ? undefined : qty.trim(), unit: lump ? undefined : unit, rate: lump ? undefined : rate.trim() || undefined,
+        quantity: lump || typedQty.kind !== 'ok' ? undefined : typedQty.text, unit: lump ? undefined : unit,
+        rate: lump || typedRate.kind !== 'ok' ? undefined : typedRate.text,
         amount: total, paid, party_id: party, note: note.trim() || undefined,
       });
       return r.direct ? t('crops.cost.savedDirect') : t('crops.cost.saved');
@@ -98,10 +119,7 @@ export function CostForm({ page, step, today, onSaved, onClose }: {
         <TextField label={t('crops.note')} name="cost-note" value={note} maxLength={200} onValue={setNoteText} />
         <TextField label={t('crops.date')} name="cost-date" type="date" max={today} value={date} onValue={setDate} />
         <Note note={sent} />
-        <div class="actions">
-          <button type="button" onClick={onClose}>{t('crops.cancel')}</button>
-          <button type="submit" class="primary" disabled={busy || item.trim() === '' || !(total > 0)}>{t('crops.cost.save')}</button>
-        </div>
+        <FormActions cancel={t('crops.cancel')} onCancel={onClose} submit={t('crops.cost.save')} why={why} busy={busy} />
       </form>
     </Dialog>
   );

@@ -6,6 +6,8 @@ import { Note, TextField } from '../ui/Field';
 import { useSend } from '../ui/useSend';
 import { addParty, newKey, recordCrop, type SowingPage } from './cropsApi';
 import { cutKg, lastCutByDefault, rupees } from './rules';
+import { FormActions } from '../ui/FormActions';
+import { problemKey, readAmount } from '../ui/typedNumber';
 
 interface FormProps {
   page: SowingPage;
@@ -79,13 +81,21 @@ export function SaleForm({ page, today, onSaved, onClose }: FormProps) {
   const [note, setNote] = useState('');
   const [date, setDate] = useState(today);
   const { busy, note: sent, send } = useSend(onSaved);
+  const typedAmount = readAmount(amount);
+  const why =
+    typedAmount.kind === 'bad'
+      ? t(problemKey(typedAmount.problem, 'amount'), { field: t('crops.sale.amount'), n: 2 })
+      : typedAmount.kind === 'empty' || !(typedAmount.value > 0)
+        ? t('crops.why.saleAmount')
+        : null;
   const save = (e: Event) => {
     e.preventDefault();
+    if (why) return;
     void send(async () => {
       let party = buyer || undefined;
       if (!party && newBuyer.trim() !== '') party = (await addParty('buyer', newBuyer.trim())).party.id;
       await recordCrop('sale', key, {
-        sowing_id: page.sowing.id, date, what, kg: kg.trim() || undefined, amount: amount.trim(), paid, party_id: party,
+        sowing_id: page.sowing.id, date, what, kg: kg.trim() || undefined, amount: typedAmount.kind === 'ok' ? typedAmount.text : amount.trim(), paid, party_id: party,
         note: note.trim() || undefined,
       });
       return t('crops.sale.saved');
@@ -106,7 +116,7 @@ export function SaleForm({ page, today, onSaved, onClose }: FormProps) {
         <TextField label={t('crops.note')} name="sale-note" value={note} maxLength={200} onValue={setNote} />
         <TextField label={t('crops.date')} name="sale-date" type="date" max={today} value={date} onValue={setDate} />
         <Note note={sent} />
-        <Buttons busy={busy} label={t('crops.sale.save')} onClose={onClose} disabled={amount.trim() === ''} />
+        <FormActions cancel={t('crops.cancel')} onCancel={onClose} submit={t('crops.sale.save')} why={why} busy={busy} />
       </form>
     </Dialog>
   );

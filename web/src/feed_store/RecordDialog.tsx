@@ -4,7 +4,7 @@ import { today as farmToday } from '../herd/access';
 import { Dialog } from '../ui/Dialog';
 import { t } from '../i18n/locale';
 import { Field, TextField } from '../ui/Field';
-import { kgOf, newRequestKey, numberOf, refusal, round2, type Form } from './rules';
+import { costProblem, kgOf, moneyOf, newRequestKey, numberOf, refusal, round2, type Form } from './rules';
 import { getSuppliers, recordMove, type Action, type MoveBody, type Paid, type Store, type StoreFeed, type Supplier, type Unit } from './storeApi';
 
 export interface Opened {
@@ -73,6 +73,11 @@ export function RecordDialog({ opened, store, onClose, onDone }: { opened: Opene
   const feeds = [...store.feeds].sort((x, y) => x.name.localeCompare(y.name));
 
   const save = async () => {
+    const unreadable = costProblem(form);
+    if (unreadable) {
+      setError(t(unreadable, { field: t('store.form.cost'), n: 2 }));
+      return;
+    }
     const refused = refusal(form);
     if (refused) {
       setError(t(refused));
@@ -81,7 +86,7 @@ export function RecordDialog({ opened, store, onClose, onDone }: { opened: Opene
     const body: MoveBody = { action: a, feed_key: form.feed, date, qty, unit: form.unit, request_key: requestKey };
     if (form.unit === 'bag' && bagKg !== null) body.bag_kg = bagKg;
     if (a === 'purchase') {
-      body.amount = round2(numberOf(form.amount) ?? 0);
+      body.amount = round2(moneyOf(form.amount) ?? 0);
       if (form.paid) body.paid = form.paid as Paid;
       if (form.paid === 'credit' && form.supplier) body.party_id = form.supplier;
     }
@@ -137,7 +142,7 @@ export function RecordDialog({ opened, store, onClose, onDone }: { opened: Opene
             inputMode="decimal"
             value={form.amount}
             onValue={(v) => set({ amount: v })}
-            hint={kg > 0 && (numberOf(form.amount) ?? 0) > 0 ? t('store.form.perKg', { x: ((numberOf(form.amount) ?? 0) / kg).toFixed(2) }) : undefined}
+            hint={kg > 0 && (moneyOf(form.amount) ?? 0) > 0 ? t('store.form.perKg', { x: ((moneyOf(form.amount) ?? 0) / kg).toFixed(2) }) : undefined}
           />
           <Field label={t('store.form.paid')}>
             <select value={form.paid} onChange={(e) => set({ paid: e.currentTarget.value })}>

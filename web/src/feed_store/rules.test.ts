@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { kgOf, refusal, signedKg, tiles, type Form } from './rules';
+import { costProblem, kgOf, moneyOf, numberOf, refusal, signedKg, tiles, type Form } from './rules';
 
 describe('feed store rules', () => {
   it('turns typed quantities into kilograms as the store does', () => {
@@ -40,6 +40,27 @@ describe('feed store rules', () => {
     expect(refusal({ ...base, action: 'count', qty: '' })).toBe('store.refuse.count');
     expect(refusal({ ...base, action: 'feed_out', qty: '-1' })).toBe('store.refuse.qty');
   });
+
+  // A cost of Rs 25,000 is 25000, never 25; a lone comma in a cost is refused with its reason.
+  it.each([
+    ['25,000', 25000, null],
+    ['2,50,000', 250000, null],
+    ['40000', 40000, null],
+    ['25,0', null, 'number.commaAmount'],
+    ['12.345', null, 'number.decimals'],
+  ] as const)('a cost typed %j', (amount, value, problem) => {
+    const base: Form = { action: 'purchase', feed: 'maize_grain', unit: 'kg', qty: '10', bagKg: '', amount, paid: 'cash', supplier: '' };
+    expect(moneyOf(amount)).toBe(value);
+    expect(costProblem(base)).toBe(problem);
+    expect(refusal(base)).toBe(value === null ? 'store.refuse.cost' : null);
+  });
+
+  it.each([
+    ['2,5', 2.5],
+    ['1,500', 1500],
+    ['10', 10],
+    ['', null],
+  ] as const)('a quantity typed %j', (qty, value) => expect(numberOf(qty)).toBe(value));
 
   it('signs kilograms', () => {
     expect(signedKg(500)).toBe('+500.00');

@@ -1,3 +1,4 @@
+import { problemKey, readAmount, readQuantity } from '../ui/typedNumber';
 import type { Action, Move, StockRow, Unit } from './storeApi';
 
 // What the Feed store screen works out for itself: the kilograms a typed
@@ -70,11 +71,23 @@ export interface Form {
   supplier: string;
 }
 
+// Quantities may take a lone comma as their point ("2,5" bags); a cost
+// takes a comma only between thousands, so Rs 25,000 is never read as 25.
+// Null when blank or not readable.
 export function numberOf(text: string): number | null {
-  const s = text.trim().replace(',', '.');
-  if (s === '' || !/^\d*\.?\d*$/.test(s)) return null;
-  const n = Number(s);
-  return Number.isFinite(n) ? n : null;
+  const r = readQuantity(text, 3);
+  return r.kind === 'ok' ? r.value : null;
+}
+export function moneyOf(text: string): number | null {
+  const r = readAmount(text);
+  return r.kind === 'ok' ? r.value : null;
+}
+
+// Why the typed cost cannot be read (its sentence's key), or null.
+export function costProblem(f: Form): string | null {
+  if (f.action !== 'purchase') return null;
+  const r = readAmount(f.amount);
+  return r.kind === 'bad' ? problemKey(r.problem, 'amount') : null;
 }
 
 // The refusal (a catalogue key) of a dialog before it sends, or null.
@@ -87,7 +100,7 @@ export function refusal(f: Form): string | null {
     return 'store.refuse.qty';
   }
   if (f.action === 'purchase') {
-    const amount = numberOf(f.amount);
+    const amount = moneyOf(f.amount);
     if (amount === null || round2(amount) <= 0) return 'store.refuse.cost';
     if (f.paid === 'credit' && f.supplier === '') return 'store.refuse.supplier';
   }

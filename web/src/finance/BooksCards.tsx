@@ -2,6 +2,8 @@ import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
 import { Field, Note, TextField } from '../ui/Field';
+import { FormActions } from '../ui/FormActions';
+import { problemKey, readAmount } from '../ui/typedNumber';
 import { useSend } from '../ui/useSend';
 import { bookDate, dayBefore, endOfLastMonth, rupees } from './bookDates';
 import { newKey, postPeriod, type PeriodAnswer } from './booksApi';
@@ -21,11 +23,27 @@ const OPENING_FIELDS: [string, string][] = [
 
 type PersonRow = { party: string; direction: 'owes_me' | 'i_owe'; amount: string };
 
-// Only rows with a person and an amount above 0 are sent.
+// Only rows with a person and an amount above 0 are sent, the amount
+// written plainly ("25,000" as 25000).
 export function openingParties(rows: PersonRow[]) {
-  return rows
-    .filter((r) => r.party !== '' && Number(r.amount.trim()) > 0)
-    .map((r) => ({ party_id: r.party, direction: r.direction, amount: r.amount.trim() }));
+  return rows.flatMap((r) => {
+    const a = readAmount(r.amount);
+    return r.party !== '' && a.kind === 'ok' && a.value > 0 ? [{ party_id: r.party, direction: r.direction, amount: a.text }] : [];
+  });
+}
+
+// The first amount that cannot be read, as the sentence that says why the
+// starting balances cannot be saved; null when every amount reads.
+export function startingProblem(amounts: Record<string, string>, people: PersonRow[]): string | null {
+  const typed: [string, string][] = [
+    ...OPENING_FIELDS.map(([k, label]): [string, string] => [t(label), amounts[k] ?? '']),
+    ...people.map((r, i): [string, string] => [`${t('books.personN', { n: i + 1 })}: ${t('books.amount')}`, r.amount]),
+  ];
+  for (const [field, text] of typed) {
+    const a = readAmount(text);
+    if (a.kind === 'bad') return t(problemKey(a.problem, 'amount'), { field, n: 2 });
+  }
+  return null;
 }
 
 export function StartingBalancesCard({ period, today, onSaved }: { period: PeriodAnswer; today: string; onSaved: () => void }) {
@@ -37,10 +55,11 @@ export function StartingBalancesCard({ period, today, onSaved }: { period: Perio
   const { busy, note, send } = useSend(onSaved);
   const submit = (e: Event) => {
     e.preventDefault();
+    if (startingProblem(amounts, people)) return;
     const body: Record<string, unknown> = { action: 'opening', key: newKey(), date };
     for (const [k] of OPENING_FIELDS) {
-      const v = (amounts[k] ?? '').trim();
-      if (v !== '') body[k] = v;
+      const v = readAmount(amounts[k] ?? '');
+      if (v.kind === 'ok') body[k] = v.text;
     }
     body.parties = openingParties(people);
     void send(async () => (await postPeriod(body), t('books.startingSaved')), t('books.startingFailed'));
@@ -81,9 +100,7 @@ export function StartingBalancesCard({ period, today, onSaved }: { period: Perio
         )}
         <TextField label={t('books.startingDay')} name="opening-date" type="date" max={today} value={date} onValue={setDate} />
         <Note note={note} />
-        <div class="actions">
-          <button type="submit" class="primary" disabled={busy}>{t('books.saveStarting')}</button>
-        </div>
+        <FormActions submit={t('books.saveStarting')} why={startingProblem(amounts, people)} busy={busy} />
       </form>
     </Card>
   );

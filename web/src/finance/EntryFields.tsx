@@ -1,15 +1,15 @@
 import { TextField } from '../ui/Field';
 import { bookDate } from './bookDates';
 import {
-  advanceCheck, balanceMove, EXPENSE_REASONS, IN_REASONS, isExpense, overpaid, paidNowCheck, partiesOfKind, partyKind,
-  partyRequired, PAYMENT_REASONS, takesAdvanceBack, takesPaidNow, total, type EntryState,
+  advanceCheck, balanceMove, EXPENSE_REASONS, IN_REASONS, isExpense, overpayment, paidNowCheck, partiesOfKind, partyKind,
+  partyRequired, PARTY_WORD, PAYMENT_REASONS, takesAdvanceBack, takesPaidNow, total, type EntryState,
 } from './entryRules';
 import { Choice, type Group } from './Choice';
 import { CROP_REASONS, isCropReason } from './cropReasons';
 import { CropFields, type CropData } from './EntryCropFields';
 import type { Party } from './financeApi';
 import { ft } from './financeLang';
-import { formBalanceText, rs, typedNumber } from './money';
+import { formBalanceText, rs, typedAmount } from './money';
 
 const reasonLabel = (r: string) => ft(`finance.reason.${r}`);
 
@@ -58,19 +58,17 @@ export function EntryFields({ s, parties, today, crops, onChange }: { s: EntrySt
   );
 }
 
-const KIND_WORD = { buyer: 'buyer', supplier: 'supplier', lender: 'lender', staff: 'worker', other: 'person' } as const;
-
 function PartyField({ s, parties, onChange }: { s: EntryState; parties: Party[]; onChange: (c: Partial<EntryState>) => void }) {
   const kind = partyKind(s);
   if (!kind) return null;
-  const word = KIND_WORD[kind];
+  const word = PARTY_WORD[kind];
   const required = partyRequired(s);
   const label = ft(`finance.form.party.${word}`) + (required ? '' : ft('finance.form.optional'));
   const first: [string, string] = ['', ft(required ? 'finance.form.choose' : kind === 'staff' ? 'finance.form.notNamed' : 'finance.form.nobody')];
   const options: [string, string][] = [first, ...partiesOfKind(parties, kind).map((p): [string, string] => [p.id, p.name]), ['new', ft(`finance.form.addNew.${word}`)]];
   const chosen = parties.find((p) => p.id === s.party);
   const move = balanceMove(s);
-  const extra = chosen ? overpaid(s, chosen.balance) : 0;
+  const over = overpayment(s, parties);
   return (
     <>
       <Choice label={label} value={s.party} groups={[{ options }]} onValue={(party) => onChange({ party })} />
@@ -79,9 +77,10 @@ function PartyField({ s, parties, onChange }: { s: EntryState; parties: Party[];
         <div class="balance-box" role="status">
           <p>{ft('finance.form.now')}{formBalanceText(chosen.name, chosen.balance)}</p>
           {total(s) > 0 && move !== 0 && <p>{ft('finance.form.after')}{formBalanceText(chosen.name, chosen.balance + move)}</p>}
-          {extra > 0 && <p class="warning">{ft('finance.form.moreThanOwed', { amount: rs(extra) })}</p>}
+          {over && <p class="warning">{ft('finance.form.moreThanOwed', { amount: rs(over.extra) })}</p>}
         </div>
       )}
+      {!chosen && over && <p class="warning" role="status">{ft('finance.form.moreThanOwed', { amount: rs(over.extra) })}</p>}
     </>
   );
 }
@@ -93,7 +92,7 @@ function PaidNowField({ s, onChange }: { s: EntryState; onChange: (c: Partial<En
     check === 'bad'
       ? ft('finance.form.paidNowBad')
       : check === 'part'
-        ? ft(s.mode === 'milk' ? 'finance.form.staysReceivable' : 'finance.form.staysPayable', { amount: rs(total(s) - typedNumber(s.paidNow)) })
+        ? ft(s.mode === 'milk' ? 'finance.form.staysReceivable' : 'finance.form.staysPayable', { amount: rs(total(s) - typedAmount(s.paidNow)) })
         : ft('finance.form.paidNowEmpty');
   return (
     <>
@@ -115,7 +114,7 @@ function AdvanceField({ s, onChange }: { s: EntryState; onChange: (c: Partial<En
     check === 'bad'
       ? ft('finance.form.advanceBad')
       : check === 'part'
-        ? ft('finance.form.paidInHand', { amount: rs(total(s) - typedNumber(s.advanceBack)) })
+        ? ft('finance.form.paidInHand', { amount: rs(total(s) - typedAmount(s.advanceBack)) })
         : ft('finance.form.advanceEmpty');
   return (
     <TextField label={ft('finance.form.advanceBack')} inputMode="decimal" value={s.advanceBack} aria-invalid={check === 'bad' ? 'true' : undefined}

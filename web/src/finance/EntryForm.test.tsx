@@ -1,7 +1,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { flush, refusal, serve, signIn, submit, type } from '../herd/testing';
+import { buttonIn, click, flush, refusal, serve, signIn, submit, type } from '../herd/testing';
 import { EntryForm, type EntryStart } from './EntryForm';
 import type { Party } from './financeApi';
 
@@ -72,8 +72,54 @@ describe('the entry form', () => {
     await type(field<HTMLSelectElement>('Supplier'), 'new');
     await type(field('Name'), 'x');
     await submit(form());
+    // A new supplier is owed nothing: paying one is an advance, asked first.
+    expect(text()).toContain('The farm owes x nothing.');
+    await click(buttonIn(document, 'Save as advance')!);
     expect(text()).toContain('Enter a name.');
     expect(onSaved).not.toHaveBeenCalled();
+  });
+
+  it('says why Save is grey, and reads 25,000 as an amount', async () => {
+    const calls = serve({ 'POST /api/finance/entries': { ok: true, id: 'e1' } });
+    await open({ mode: 'in', reason: 'manure' });
+    const save = buttonIn(root, 'Save')!;
+    expect(save.disabled).toBe(true);
+    const why = () => root.querySelector(`#${save.getAttribute('aria-describedby')}`)?.textContent;
+    expect(why()).toBe('Type the amount.');
+    await type(field('Amount (Rs)'), '7,25');
+    expect(why()).toBe('Amount (Rs): a comma only separates thousands, as in 25,000. For paisa use a point, as in 7.25.');
+    await type(field('Amount (Rs)'), '25,000');
+    expect(save.disabled).toBe(false);
+    expect(save.hasAttribute('aria-describedby')).toBe(false);
+    await submit(form());
+    expect(calls.find((c) => c.method === 'POST')?.body).toMatchObject({ action: 'money_in', amount: '25000', reason: 'manure' });
+    expect(onSaved).toHaveBeenCalledWith('Saved: Money in Rs 25,000');
+  });
+
+  it('asks before a payment from a buyer who owes nothing becomes an advance', async () => {
+    const calls = serve({ 'POST /api/finance/entries': { ok: true, id: 'e1' } });
+    const bano: Party = { ...ali, id: '33333333-3333-4333-8333-333333333333', name: 'Bano', balance: 0 };
+    await open({ mode: 'in', reason: 'buyer_paid', party: bano.id }, [ali, bano]);
+    await type(field('Amount (Rs)'), '2,000');
+    await submit(form());
+    expect(text()).toContain('Bano owes the farm nothing.');
+    expect(text()).toContain("If you save, the extra Rs 2,000 is kept as Bano's advance");
+    await click(buttonIn(document, 'Go back')!);
+    expect(calls.filter((c) => c.method === 'POST')).toHaveLength(0);
+    expect(text()).not.toContain('owes the farm nothing');
+    await submit(form());
+    await click(buttonIn(document, 'Save as advance')!);
+    expect(calls.filter((c) => c.method === 'POST')).toHaveLength(1);
+    expect(onSaved).toHaveBeenCalledWith('Saved: Money in Rs 2,000');
+  });
+
+  it('a payment within what the buyer owes saves without asking', async () => {
+    const calls = serve({ 'POST /api/finance/entries': { ok: true, id: 'e1' } });
+    await open({ mode: 'in', reason: 'buyer_paid', party: ali.id });
+    await type(field('Amount (Rs)'), '1,000');
+    await submit(form());
+    expect(text()).not.toContain('More than is owed');
+    expect(calls.filter((c) => c.method === 'POST')).toHaveLength(1);
   });
 
   it('prefills the litres and the buyer\'s last rate, and keeps what was typed', async () => {

@@ -1,9 +1,11 @@
 import { useEffect, useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { Dialog } from '../ui/Dialog';
+import { ConfirmDialog } from '../ui/ConfirmDialog';
 import { ErrorText } from '../ui/Field';
+import { FormActions } from '../ui/FormActions';
 import { EntryFields } from './EntryFields';
-import { canSave, entryBody, newEntry, partyKind, total, withChange, type EntryMode, type EntryState } from './entryRules';
+import { entryBody, newEntry, overpayment, partyKind, saveBlock, total, withChange, type EntryMode, type EntryState, type Overpayment, type Why } from './entryRules';
 import { getBudgets, getPlan, recordCrop, setup } from '../crops/cropsApi';
 import { cropCostBody, isCropReason, sowingFromBudget } from './cropReasons';
 import type { CropData } from './EntryCropFields';
@@ -27,7 +29,10 @@ export function EntryForm({ start, parties, today, onClose, onSaved }: { start: 
   const [known, setKnown] = useState<Party[]>(parties);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  // A payment bigger than what is owed waits here for a yes.
+  const [asking, setAsking] = useState<Overpayment | null>(null);
   const change = (c: Partial<EntryState>) => setS((cur) => withChange(cur, c));
+  const block = saveBlock(s, today);
   const cropReason = s.mode === 'out' && isCropReason(s.reason);
   const [crops, readCropsAgain] = useCropData(cropReason);
 
@@ -122,17 +127,47 @@ export function EntryForm({ start, parties, today, onClose, onSaved }: { start: 
         dir={financeDir()}
         onSubmit={(e) => {
           e.preventDefault();
-          if (canSave(s, today) && !busy) void save();
+          if (block !== null || busy) return;
+          const over = overpayment(s, known);
+          if (over) setAsking(over);
+          else void save();
         }}
       >
         <EntryFields s={s} parties={known} today={today} crops={crops} onChange={change} />
         <ErrorText text={error} />
-        <div class="actions">
-          <button type="button" onClick={onClose}>{ft('finance.cancel')}</button>
-          <button type="submit" class="primary" disabled={!canSave(s, today) || busy}>{ft('finance.form.save')}</button>
-        </div>
+        <FormActions cancel={ft('finance.cancel')} onCancel={onClose} submit={ft('finance.form.save')} why={whyText(block)} busy={busy} />
       </form>
+      {asking && (
+        <ConfirmDialog title={ft('finance.form.advanceAsk.title')} cancel={ft('finance.form.advanceAsk.back')} confirm={ft('finance.form.advanceAsk.save')}
+          failed={ft('finance.form.couldNotSave')} onClose={() => setAsking(null)}
+          act={async () => {
+            setAsking(null);
+            await save();
+          }}>
+          <AdvanceQuestion over={asking} />
+        </ConfirmDialog>
+      )}
     </Dialog>
+  );
+}
+
+function whyText(why: Why | null): string | null {
+  if (!why) return null;
+  return ft(why.key, { field: why.field ? ft(why.field) : '', n: why.n ?? 2 });
+}
+
+// What saving would do, in the person's own terms, before it is done.
+function AdvanceQuestion({ over }: { over: Overpayment }) {
+  const owed = over.owed >= 0.5;
+  const first = over.toFarm
+    ? ft(owed ? 'finance.form.advanceAsk.buyerOwes' : 'finance.form.advanceAsk.buyerOwesNothing', { name: over.name, amount: rs(over.owed) })
+    : ft(owed ? 'finance.form.advanceAsk.farmOwes' : 'finance.form.advanceAsk.farmOwesNothing', { name: over.name, amount: rs(over.owed) });
+  const then = ft(over.toFarm ? 'finance.form.advanceAsk.fromBuyer' : 'finance.form.advanceAsk.toPerson', { name: over.name, amount: rs(over.extra) });
+  return (
+    <div lang={financeLang.value} dir={financeDir()}>
+      <p>{first}</p>
+      <p>{then}</p>
+    </div>
   );
 }
 

@@ -12,7 +12,7 @@ import { getParty, savePhone, type PartyAccount } from './financeApi';
 import { ft } from './financeLang';
 import { BackLink, FinanceFrame, FinanceHeader } from './FinanceFrame';
 import { balanceText, grouped } from './money';
-import { addedOrPaid } from './statementRules';
+import { addedOrPaid, balanceDirection } from './statementRules';
 import { statementText, waNumber, whatsappLink } from './whatsapp';
 
 // A person's account: the balance, the statement, and the statement's text
@@ -81,7 +81,9 @@ function Account({ account: a, today, onSaved }: { account: PartyAccount; today:
                     <td>{r.memo ?? ft('finance.entry')}</td>
                     <td class="num">{c.added === null ? '' : grouped(c.added)}</td>
                     <td class="num">{c.paid === null ? '' : grouped(c.paid)}</td>
-                    <td class="num">{grouped(Math.abs(r.balance))}</td>
+                    <td class="num">
+                      {grouped(Math.abs(r.balance))} <span class="direction">{ft(`finance.party.direction.${balanceDirection(a.party.kind, r.balance)}`)}</span>
+                    </td>
                   </tr>
                 );
               })}

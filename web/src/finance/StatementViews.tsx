@@ -43,6 +43,9 @@ function ProfitLoss({ a }: { a: Answer<'profit_loss'> }) {
   const share = feedSharePercent(m.feedShare, m.feedCost);
   // Price and cost per litre as the books work them out, to the paisa and not grouped.
   const money = (n: number | null) => (n === null ? '—' : String(n));
+  // A cost per litre says what it divides: the litres sold in the books, or
+  // the litres in the milk records; "—" without litres or without costs.
+  const perLitre = (n: number | null) => (n === null || a.totalExpenses === 0 ? '—' : `Rs ${money(n)}`);
   return (
     <>
       <Card title={ft('finance.reports.name.profit_loss')} class="statement-card">
@@ -56,7 +59,17 @@ function ProfitLoss({ a }: { a: Answer<'profit_loss'> }) {
         <dl class="figures">
           <dt>{ft('finance.milkSold')}</dt><dd class="amount">{`${grouped(m.litres)} L`}</dd>
           <dt>{ft('finance.reports.averagePrice')}</dt><dd class="amount">{m.pricePerLitre === null ? '—' : ft('finance.reports.perLitre', { price: money(m.pricePerLitre) })}</dd>
-          <dt>{ft('finance.reports.costPerLitre')}</dt><dd class="amount">{m.costPerLitre === null || a.totalExpenses === 0 ? '—' : `Rs ${money(m.costPerLitre)}`}</dd>
+          <dt>{ft('finance.reports.costPerLitre')}</dt>
+          <dd class="amount">
+            {perLitre(m.costPerLitre)}
+            <span class="figure-note">{ft('finance.reports.costPerLitreSoldBasis', { litres: grouped(m.litres) })}</span>
+          </dd>
+          <dt>{ft('finance.reports.milkProduced')}</dt><dd class="amount">{`${grouped(m.litresProduced)} L`}</dd>
+          <dt>{ft('finance.reports.costPerLitreProduced')}</dt>
+          <dd class="amount">
+            {perLitre(m.costPerLitreProduced)}
+            <span class="figure-note">{ft('finance.reports.costPerLitreProducedBasis', { litres: grouped(m.litresProduced) })}</span>
+          </dd>
           <dt>{ft('finance.reports.feedCost')}</dt><dd class="amount">{rs(m.feedCost)}</dd>
           <dt>{ft('finance.reports.feedShare')}</dt>
           <dd class="amount">{share === null ? '—' : `${share}% · ${ft(`finance.reports.feedShareNote.${feedShareNote(share)}`)}`}</dd>

@@ -1,6 +1,7 @@
 import { CATEGORIES, ITEMS } from '../crops/catalogue';
 import type { Budget, Field, Plan, Sowing } from '../crops/cropsApi';
-import { cents, typedNumber } from './money';
+import { readAmount, readQuantity, valueOf } from '../ui/typedNumber';
+import { cents } from './money';
 
 // Money out for a crop: one reason per crop cost category. Such an entry is
 // a cost record of the crop (it joins the crop's cost sheet, and the crop
@@ -102,8 +103,10 @@ export function cropCostBody(
   sowingId: string,
   supplierId: string | null,
 ): Record<string, unknown> {
-  const qty = typedNumber(e.quantity);
-  const amount = typedNumber(e.amount);
+  const typedQty = readQuantity(e.quantity);
+  const typedAmount = readAmount(e.amount);
+  const qty = valueOf(typedQty);
+  const amount = valueOf(typedAmount);
   const measured = qty > 0 && e.unit !== '';
   const note = e.note.trim();
   return {
@@ -113,8 +116,8 @@ export function cropCostBody(
     sowing_id: sowingId,
     category: cropCategory(e.reason),
     item: e.item.trim(),
-    ...(measured ? { quantity: e.quantity.trim(), unit: e.unit, rate: cents(amount / qty) / 100 } : {}),
-    amount: e.amount.trim(),
+    ...(measured && typedQty.kind === 'ok' ? { quantity: typedQty.text, unit: e.unit, rate: cents(amount / qty) / 100 } : {}),
+    amount: typedAmount.kind === 'ok' ? typedAmount.text : e.amount.trim(),
     paid: e.paid,
     ...(e.paid === 'credit' && supplierId ? { party_id: supplierId } : {}),
     ...(note ? { note } : {}),

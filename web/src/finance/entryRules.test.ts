@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
-  advanceCheck, balanceMove, canSave, entryBody, newEntry, overpaid, paidNowCheck, partyKind, partyRequired, popupActions, withChange,
-  type EntryMode, type EntryState,
+  advanceCheck, balanceMove, canSave, entryBody, newEntry, overpaid, overpayment, paidNowCheck, partyKind, partyRequired, popupActions, saveBlock,
+  total, withChange, type EntryMode, type EntryState,
 } from './entryRules';
 
 const TODAY = '2025-06-30';
@@ -96,6 +96,51 @@ describe('saving', () => {
     expect(canSave(s, TODAY)).toBe(ok);
   });
 
+  // Save is grey only with a reason: the first thing that keeps it grey.
+  it.each<[EntryState, string | null, string?]>([
+    [form('in', { reason: 'manure', amount: '25,000' }), null],
+    [form('in', { reason: 'manure', amount: '25,00,000' }), null],
+    [form('in', { reason: 'manure', amount: '7,25' }), 'number.commaAmount', 'finance.form.amount'],
+    [form('in', { reason: 'manure', amount: '12.345' }), 'number.decimals', 'finance.form.amount'],
+    [form('in', { reason: 'manure', amount: 'abc' }), 'number.notNumber', 'finance.form.amount'],
+    [form('in', { reason: 'manure', amount: '' }), 'finance.form.why.amount'],
+    [form('in', { reason: 'manure', amount: '0' }), 'finance.form.why.amount'],
+    [form('milk', { litres: '7,25', rate: '120', paid: 'cash' }), null], // a comma may be the point in litres
+    [form('milk', { litres: '10', rate: '1,20', paid: 'cash' }), 'number.commaAmount', 'finance.form.rate'],
+    [form('milk', { litres: '7,2,5', rate: '120', paid: 'cash' }), 'number.commaQuantity', 'finance.form.litres'],
+    [form('milk', { litres: '', rate: '120', paid: 'cash' }), 'finance.form.why.litresRate'],
+    [form('in', { reason: 'manure', amount: '500', date: '2025-07-01' }), 'finance.form.why.day'],
+    [form('milk', { litres: '10', rate: '120', party: 'b1', paidNow: '1,200' }), 'finance.form.paidNowBad'],
+    [form('milk', { litres: '10', rate: '120', party: 'b1', paidNow: '1,2' }), 'number.commaAmount', 'finance.form.paidNowMilk'],
+    [form('out', { reason: 'wages', amount: '5,000', party: 'w1', advanceBack: '5,001' }), 'finance.form.advanceBad'],
+    [form('milk', { litres: '10', rate: '120', party: 'new', newName: ' ' }), 'finance.form.why.name'],
+    [form('milk', { litres: '10', rate: '120' }), 'finance.form.why.party.buyer'],
+    [form('in', { amount: '500' }), 'finance.form.why.party.buyer'],
+    [form('in', { reason: 'loan_taken', amount: '500' }), 'finance.form.why.party.lender'],
+    [form('out', { reason: 'wanda', paid: 'credit', amount: '500' }), 'finance.form.why.party.supplier'],
+    [form('out', { reason: 'staff_advance', amount: '500' }), 'finance.form.why.party.worker'],
+    [form('out', { reason: 'crop_seed', amount: '500' }), 'finance.form.why.crop'],
+    [form('out', { reason: 'crop_seed', amount: '500', crop: 's:x', item: 'Seed', quantity: '2,5' }), null],
+    [form('out', { reason: 'crop_seed', amount: '500', crop: 's:x', item: 'Seed', quantity: '2,5,0' }), 'number.commaQuantity', 'finance.form.quantity'],
+  ])('why Save is grey %#', (s, key, field) => {
+    const why = saveBlock(s, TODAY);
+    expect(why?.key ?? null).toBe(key);
+    if (field) expect(why?.field).toBe(field);
+    expect(canSave(s, TODAY)).toBe(key === null);
+  });
+
+  it('reads grouped amounts and comma litres into the total', () => {
+    expect(total(form('in', { amount: '25,000' }))).toBe(25000);
+    expect(total(form('milk', { litres: '7,25', rate: '1,000' }))).toBe(7250);
+    expect(total(form('in', { amount: '7,25' }))).toBeNaN();
+  });
+
+  it('sends grouped and comma numbers plainly, as the route reads them', () => {
+    expect(entryBody(form('milk', { litres: '7,25', rate: 'Rs 1,200', paidNow: '2,000' }), 'b1')).toMatchObject({ litres: '7.25', rate: '1200', paid_now: '2000' });
+    expect(entryBody(form('in', { reason: 'manure', amount: '25,000' }), null)).toMatchObject({ amount: '25000' });
+    expect(entryBody(form('out', { reason: 'wages', amount: '5,000', party: 'w1', advanceBack: '1,000' }), 'w1')).toMatchObject({ amount: '5000', advance_back: '1000' });
+  });
+
   it('sends the numbers as typed and only what the entry takes', () => {
     expect(entryBody(form('milk', { litres: ' 10.5 ', rate: '120', paidNow: '500', paidNowWith: 'bank' }), 'b1')).toEqual({
       action: 'milk_sale', key: 'k1', date: TODAY, litres: '10.5', rate: '120', paid: 'account', buyer_id: 'b1', paid_now: '500', paid_now_with: 'bank',
@@ -147,5 +192,26 @@ describe('the person popup', () => {
     ['other', []],
   ] as const)('%s', (kind, actions) => {
     expect(popupActions(kind).map((a) => [a.mode, a.reason])).toEqual(actions);
+  });
+});
+
+describe('a payment bigger than what is owed', () => {
+  const ali = { id: 'b1', kind: 'buyer' as const, name: 'Ali', phone: null, balance: 1000 };
+  const none = { ...ali, id: 'b2', name: 'Bano', balance: 0 };
+  const ahead = { ...ali, id: 'b3', name: 'Chand', balance: -200 };
+  const feedCo = { id: 's1', kind: 'supplier' as const, name: 'Feed Co', phone: null, balance: -2000 };
+  const parties = [ali, none, ahead, feedCo];
+  it.each([
+    [form('in', { reason: 'buyer_paid', party: 'b1', amount: '1,500' }), { name: 'Ali', owed: 1000, extra: 500, toFarm: true }],
+    [form('in', { reason: 'buyer_paid', party: 'b1', amount: '1000' }), null],
+    [form('in', { reason: 'buyer_paid', party: 'b2', amount: '25,000' }), { name: 'Bano', owed: 0, extra: 25000, toFarm: true }],
+    [form('in', { reason: 'buyer_paid', party: 'b3', amount: '300' }), { name: 'Chand', owed: 0, extra: 300, toFarm: true }],
+    [form('in', { reason: 'buyer_paid', party: 'new', newName: ' Dilawar ', amount: '800' }), { name: 'Dilawar', owed: 0, extra: 800, toFarm: true }],
+    [form('in', { reason: 'buyer_paid', party: 'new', newName: '', amount: '800' }), null],
+    [form('in', { reason: 'buyer_advance', party: 'b2', amount: '800' }), null], // an advance said as such
+    [form('out', { reason: 'supplier_paid', party: 's1', amount: '2,500' }), { name: 'Feed Co', owed: 2000, extra: 500, toFarm: false }],
+    [form('out', { reason: 'supplier_paid', party: 's1', amount: '2000' }), null],
+  ])('%#', (s, want) => {
+    expect(overpayment(s, parties)).toEqual(want);
   });
 });

@@ -1,6 +1,7 @@
+import { problemKey, readAmount, readQuantity, valueOf, type TypedNumber } from '../ui/typedNumber';
 import { cropPartReady, isCropReason } from './cropReasons';
 import type { MoneyWith, Party, PartyKind } from './financeApi';
-import { cents, typedNumber } from './money';
+import { cents } from './money';
 
 // The rules of the Finance home's entry form: which reasons, which person
 // an entry takes, when it may be saved, and what it does to the person's
@@ -119,9 +120,13 @@ export function withChange(s: EntryState, change: Partial<EntryState>): EntrySta
   return next;
 }
 
+// Typed money and litres, read by the one rule every form uses: 0 when
+// empty, NaN when it cannot be read.
+const amountOf = (text: string) => valueOf(readAmount(text));
+
 export function total(s: EntryState): number {
-  if (s.mode === 'milk') return cents(typedNumber(s.litres) * typedNumber(s.rate)) / 100;
-  return typedNumber(s.amount);
+  if (s.mode === 'milk') return cents(valueOf(readQuantity(s.litres)) * amountOf(s.rate)) / 100;
+  return amountOf(s.amount);
 }
 
 // Paid now: part of a sale the buyer pays later or of a credit purchase (a
@@ -133,7 +138,7 @@ export function takesPaidNow(s: EntryState): boolean {
 export type PaidNowCheck = 'empty' | 'bad' | 'part';
 export function paidNowCheck(s: EntryState): PaidNowCheck {
   if (!takesPaidNow(s)) return 'empty';
-  const n = typedNumber(s.paidNow);
+  const n = amountOf(s.paidNow);
   if (Number.isNaN(n) || n < 0 || (n > 0 && cents(n) >= cents(total(s)))) return 'bad';
   return n > 0 ? 'part' : 'empty';
 }
@@ -147,7 +152,7 @@ export function takesAdvanceBack(s: EntryState): boolean {
 export type AdvanceCheck = 'empty' | 'bad' | 'part';
 export function advanceCheck(s: EntryState): AdvanceCheck {
   if (!takesAdvanceBack(s)) return 'empty';
-  const n = typedNumber(s.advanceBack);
+  const n = amountOf(s.advanceBack);
   if (Number.isNaN(n) || n < 0 || cents(n) > cents(total(s))) return 'bad';
   return n > 0 ? 'part' : 'empty';
 }
@@ -156,26 +161,60 @@ function chosen(s: EntryState): boolean {
   return s.party === 'new' ? s.newName.trim() !== '' : s.party !== '';
 }
 
+// Why Save is grey: a catalogue key, with the label key of the field it is
+// about ({field}) and the decimals allowed ({n}); null when it may be saved.
+export interface Why {
+  key: string;
+  field?: string;
+  n?: number;
+}
+
+type Typed = [label: string, read: TypedNumber, kind: 'amount' | 'quantity'];
+
+function unreadable(fields: Typed[]): Why | null {
+  for (const [label, read, kind] of fields) if (read.kind === 'bad') return { key: problemKey(read.problem, kind), field: label, n: 2 };
+  return null;
+}
+
+export const PARTY_WORD = { buyer: 'buyer', supplier: 'supplier', lender: 'lender', staff: 'worker', other: 'person' } as const;
+
+export function saveBlock(s: EntryState, today: string): Why | null {
+  const amounts: Typed[] =
+    s.mode === 'milk'
+      ? [['finance.form.litres', readQuantity(s.litres), 'quantity'], ['finance.form.rate', readAmount(s.rate), 'amount']]
+      : [['finance.form.amount', readAmount(s.amount), 'amount']];
+  const unread = unreadable(amounts);
+  if (unread) return unread;
+  if (!(total(s) > 0)) return { key: s.mode === 'milk' ? 'finance.form.why.litresRate' : 'finance.form.why.amount' };
+  if (!s.date || s.date > today) return { key: 'finance.form.why.day' };
+  const paidNowLabel = s.mode === 'milk' ? 'finance.form.paidNowMilk' : 'finance.form.paidNowBill';
+  if (paidNowCheck(s) === 'bad') return unreadable([[paidNowLabel, readAmount(s.paidNow), 'amount']]) ?? { key: 'finance.form.paidNowBad' };
+  if (advanceCheck(s) === 'bad') return unreadable([['finance.form.advanceBack', readAmount(s.advanceBack), 'amount']]) ?? { key: 'finance.form.advanceBad' };
+  if (s.party === 'new' && s.newName.trim() === '') return { key: 'finance.form.why.name' };
+  if (s.mode === 'out' && isCropReason(s.reason)) {
+    if (!cropPartReady(s)) return { key: 'finance.form.why.crop' };
+    const qty = unreadable([['finance.form.quantity', readQuantity(s.quantity), 'quantity']]);
+    if (qty) return qty;
+  }
+  const kind = partyKind(s);
+  if (partyRequired(s) && !chosen(s) && kind) return { key: `finance.form.why.party.${PARTY_WORD[kind]}` };
+  return null;
+}
+
 export function canSave(s: EntryState, today: string): boolean {
-  const t = total(s);
-  if (!(t > 0)) return false;
-  if (!s.date || s.date > today) return false;
-  if (paidNowCheck(s) === 'bad' || advanceCheck(s) === 'bad') return false;
-  if (s.party === 'new' && s.newName.trim() === '') return false;
-  if (s.mode === 'out' && isCropReason(s.reason) && !cropPartReady(s)) return false;
-  return !partyRequired(s) || chosen(s);
+  return saveBlock(s, today) === null;
 }
 
 // How far the entry moves the chosen person's balance (what they owe the
 // farm goes up when positive).
 export function balanceMove(s: EntryState): number {
   const t = total(s);
-  const now = paidNowCheck(s) === 'part' ? typedNumber(s.paidNow) : 0;
+  const now = paidNowCheck(s) === 'part' ? amountOf(s.paidNow) : 0;
   if (s.mode === 'milk') return onAccount(s) ? t - now : 0;
   if (s.mode === 'in') return ['buyer_paid', 'buyer_advance', 'loan_taken'].includes(s.reason) ? -t : 0;
   if (onCredit(s)) return -(t - now);
   if (['supplier_paid', 'loan_repaid', 'staff_advance'].includes(s.reason)) return t;
-  if (s.reason === 'wages' && advanceCheck(s) === 'part') return -typedNumber(s.advanceBack);
+  if (s.reason === 'wages' && advanceCheck(s) === 'part') return -amountOf(s.advanceBack);
   return 0;
 }
 
@@ -191,18 +230,46 @@ export function overpaid(s: EntryState, balance: number): number {
   return 0;
 }
 
-// The body of POST /api/finance/entries. Numbers go as typed; the route
-// reads them. A person created in this form is passed as `partyId`.
+// A number as the route reads it: digits and a point, so "25,000" goes as
+// "25000". What cannot be read goes as typed, for the route to refuse.
+export function plainAmount(typed: string): string {
+  const r = readAmount(typed);
+  return r.kind === 'ok' ? r.text : typed.trim();
+}
+export function plainQuantity(typed: string): string {
+  const r = readQuantity(typed);
+  return r.kind === 'ok' ? r.text : typed.trim();
+}
+
+// A payment bigger than what is owed turns the rest into an advance; the
+// form asks before it saves one. A person added in this form owes nothing.
+export interface Overpayment {
+  name: string;
+  owed: number;
+  extra: number;
+  toFarm: boolean; // a buyer paying the farm, else the farm paying a supplier or lender
+}
+export function overpayment(s: EntryState, parties: Party[]): Overpayment | null {
+  const person = s.party === 'new' ? { name: s.newName.trim(), balance: 0 } : parties.find((p) => p.id === s.party);
+  if (!person || person.name === '') return null;
+  const extra = overpaid(s, person.balance);
+  if (!(extra > 0)) return null;
+  const toFarm = s.mode === 'in';
+  return { name: person.name, owed: Math.max(toFarm ? person.balance : -person.balance, 0), extra, toFarm };
+}
+
+// The body of POST /api/finance/entries, numbers written plainly. A person
+// created in this form is passed as `partyId`.
 export function entryBody(s: EntryState, partyId: string | null): Record<string, unknown> {
   const base: Record<string, unknown> = { key: s.key, date: s.date };
   const note = s.note.trim();
-  const paidNow = paidNowCheck(s) === 'part' ? { paid_now: s.paidNow.trim(), paid_now_with: s.paidNowWith } : {};
+  const paidNow = paidNowCheck(s) === 'part' ? { paid_now: plainAmount(s.paidNow), paid_now_with: s.paidNowWith } : {};
   if (s.mode === 'milk') {
-    return { action: 'milk_sale', ...base, litres: s.litres.trim(), rate: s.rate.trim(), paid: s.paid, ...(partyId ? { buyer_id: partyId } : {}), ...paidNow };
+    return { action: 'milk_sale', ...base, litres: plainQuantity(s.litres), rate: plainAmount(s.rate), paid: s.paid, ...(partyId ? { buyer_id: partyId } : {}), ...paidNow };
   }
-  const common = { ...base, amount: s.amount.trim(), reason: s.reason, ...(partyId ? { party_id: partyId } : {}), ...(note ? { note } : {}) };
+  const common = { ...base, amount: plainAmount(s.amount), reason: s.reason, ...(partyId ? { party_id: partyId } : {}), ...(note ? { note } : {}) };
   if (s.mode === 'in') return { action: 'money_in', ...common, into: s.paid };
-  const back = advanceCheck(s) === 'part' ? { advance_back: s.advanceBack.trim() } : {};
+  const back = advanceCheck(s) === 'part' ? { advance_back: plainAmount(s.advanceBack) } : {};
   return { action: 'money_out', ...common, paid: s.paid, ...paidNow, ...back };
 }
 

@@ -90,7 +90,11 @@ export interface MilkNumbers {
   pricePerLitre: number | null;
   feedCost: number;
   feedShare: number | null;
+  // Every cost over the litres sold through the books.
   costPerLitre: number | null;
+  // The period's milk records, and every cost over those litres.
+  litresProduced: number;
+  costPerLitreProduced: number | null;
   incomeOverFeedCost: number;
 }
 export interface AgeingRow {

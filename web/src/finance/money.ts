@@ -1,3 +1,4 @@
+import { readAmount, valueOf } from '../ui/typedNumber';
 import { ft } from './financeLang';
 
 // Money on the finance screens: whole rupees grouped as en-PK groups them.
@@ -28,10 +29,10 @@ export function formBalanceText(name: string, balance: number): string {
   return ft('finance.form.payableTo', { name, amount: rs(-balance) });
 }
 
-// A text typed as a number: empty is 0, anything else not a number is NaN.
-export function typedNumber(text: string): number {
-  const s = text.trim();
-  return s === '' ? 0 : Number(s);
+// Rupees typed into a money field, by the rule every form shares: empty is
+// 0, text that is not an amount is NaN.
+export function typedAmount(text: string): number {
+  return valueOf(readAmount(text));
 }
 
 export function cents(n: number): number {

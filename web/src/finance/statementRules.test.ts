@@ -3,7 +3,7 @@ import { scaleOf } from './chartRules';
 import type { StatementRow } from './financeApi';
 import { statementCsv } from './statementCsv';
 import {
-  addedOrPaid, balances, chartMonths, choosePeriod, dailyInOut, feedShareNote, feedSharePercent, matchingPreset, presetRange,
+  addedOrPaid, balanceDirection, balances, chartMonths, choosePeriod, dailyInOut, feedShareNote, feedSharePercent, matchingPreset, presetRange,
 } from './statementRules';
 import { peopleGroups } from './PeopleCard';
 
@@ -113,5 +113,25 @@ describe('people on the Finance home', () => {
     const p = (id: string, kind: 'buyer' | 'supplier' | 'lender' | 'staff' | 'other') => ({ id, kind, name: id, phone: null, balance: 0 });
     const groups = peopleGroups([p('l', 'lender'), p('o', 'other'), p('b', 'buyer'), p('w', 'staff'), p('b2', 'buyer')]);
     expect(groups.map((g) => [g.kind, g.people.map((x) => x.id)])).toEqual([['buyer', ['b', 'b2']], ['staff', ['w']], ['lender', ['l']]]);
+  });
+});
+
+// A running balance says which way it points, in the person's terms.
+describe('the direction of a balance', () => {
+  it.each([
+    ['buyer', 25000, 'due'],
+    ['buyer', -2000, 'advanceHeld'],
+    ['buyer', 0.4, 'settled'],
+    ['buyer', -0.4, 'settled'],
+    ['buyer', 0.5, 'due'],
+    ['supplier', -3000, 'farmOwes'],
+    ['supplier', 500, 'advanceGiven'],
+    ['lender', -100000, 'farmOwes'],
+    ['staff', 3000, 'advanceGiven'],
+    ['staff', -1000, 'farmOwes'],
+    ['other', 700, 'due'],
+    ['other', -700, 'farmOwes'],
+  ] as const)('%s at %d: %s', (kind, balance, direction) => {
+    expect(balanceDirection(kind, balance)).toBe(direction);
   });
 });

@@ -1,4 +1,4 @@
-import type { AccountLedger, ReportName, StatementRow } from './financeApi';
+import type { AccountLedger, PartyKind, ReportName, StatementRow } from './financeApi';
 
 // Dates are calendar days: worked out in UTC so the PC's zone never shifts them.
 function day(iso: string): Date {
@@ -77,6 +77,17 @@ export function addedOrPaid(row: StatementRow, balance: number): { added: number
   const adds = balance >= 0 ? row.change > 0 : row.change < 0;
   const amount = Math.abs(row.change);
   return adds ? { added: amount, paid: null } : { added: null, paid: amount };
+}
+
+// Which way a running balance points, in the person's own terms: a buyer
+// owes the farm or has paid ahead; the farm owes a supplier, lender or
+// worker, or has paid them ahead. Half a rupee either way is settled.
+export type Direction = 'due' | 'advanceHeld' | 'farmOwes' | 'advanceGiven' | 'settled';
+export function balanceDirection(kind: PartyKind, balance: number): Direction {
+  if (Math.abs(balance) < 0.5) return 'settled';
+  const paysTheFarm = kind === 'buyer' || kind === 'other';
+  if (balance > 0) return paysTheFarm ? 'due' : 'advanceGiven';
+  return kind === 'buyer' ? 'advanceHeld' : 'farmOwes';
 }
 
 export type FeedShareNote = 'good' | 'high' | 'middle';

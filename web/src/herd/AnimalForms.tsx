@@ -1,11 +1,16 @@
-import { useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
 import { ErrorText, Field, TextField } from '../ui/Field';
+import { PaidWithFields } from '../ui/PaidWithFields';
+import { readSuppliers, supplierToSend, type PaidHow, type Supplier } from '../ui/paidWith';
+import { problemKey, readAmount } from '../ui/typedNumber';
 import { seesMoney, today } from './access';
 import { Dialog } from '../ui/Dialog';
 import { addAnimal, changeAnimal, type Animal } from './herdApi';
-import { addBody, changedFields, editFormOf, EMPTY_ADD_FORM, exitEventOf, normalizeTag, offeredStatuses, type AddForm, type EditForm } from './rules';
+import {
+  addBody, addProblem, changedFields, editFormOf, EMPTY_ADD_FORM, exitEventOf, normalizeTag, offeredStatuses, type AddForm, type EditForm, type Problem,
+} from './rules';
 import { SelectField, type Option } from '../ui/Select';
 import { BREEDS, LIFE_STAGES, OTHER_BREED, PAID_FROM, SEXES, labelFor, type Vocabulary } from './vocab';
 
@@ -25,12 +30,34 @@ function BreedFields<F extends { breed: string; otherBreed: string }>({ form, se
   );
 }
 
+// The tag stays as typed; when its stored form differs (upper case, no
+// blanks around it) the field says what will be saved.
 function TagField({ value, onValue }: { value: string; onValue: (v: string) => void }) {
+  const stored = normalizeTag(value);
   return (
     <TextField label={t('animals.form.tagId')} name="tag" required aria-required="true" maxLength={50} autoComplete="off"
-      placeholder={t('animals.form.tagExample')} value={value} onValue={(v) => onValue(normalizeTag(v))} />
+      placeholder={t('animals.form.tagExample')} value={value} onValue={onValue}
+      hint={stored !== '' && stored !== value ? t('animals.form.savedAs', { tag: stored }) : undefined} />
   );
 }
+
+function problemText(p: Problem): string {
+  const field = p.args?.field;
+  return t(p.key, { ...p.args, ...(typeof field === 'string' ? { field: t(field) } : {}) });
+}
+
+// The purchase price, read as every money field is, with what is wrong
+// with it under the field while it is typed.
+function PriceField({ value, onValue }: { value: string; onValue: (v: string) => void }) {
+  const read = readAmount(value);
+  const hint = read.kind === 'bad' ? t(problemKey(read.problem, 'amount'), { field: t('animals.form.purchasePrice'), n: 2 }) : t('animals.form.purchaseHelp');
+  return (
+    <TextField label={t('animals.form.purchasePrice')} name="purchase-price" inputMode="decimal" hint={hint}
+      aria-invalid={read.kind === 'bad' ? 'true' : undefined} value={value} onValue={onValue} />
+  );
+}
+
+const PURCHASE_WAYS: PaidHow[] = ['cash', 'bank', 'wallet', 'credit', 'own_money'];
 
 function FormButtons({ busy, submit, onCancel }: { busy: boolean; submit: string; onCancel: () => void }) {
   return (
@@ -49,13 +76,29 @@ export function AddAnimalDialog({ onAdded, onClose, initial }: { onAdded: (tag: 
   const [error, setError] = useState<string | null>(null);
   const set = (patch: Partial<AddForm>) => setForm((f) => ({ ...f, ...patch }));
   const money = seesMoney.value;
+  // The farm's suppliers, for an animal bought on credit.
+  const [suppliers, setSuppliers] = useState<Supplier[] | null>(null);
+  useEffect(() => {
+    if (!money) return;
+    let current = true;
+    void readSuppliers().then((s) => current && setSuppliers(s));
+    return () => {
+      current = false;
+    };
+  }, [money]);
   const submit = async (e: Event) => {
     e.preventDefault();
-    const body = addBody(form, money);
-    if (!body) return setError(t('animals.form.required'));
+    const problem = addProblem(form, money);
+    if (problem) return setError(problemText(problem));
     setBusy(true);
     setError(null);
     try {
+      // A supplier typed by name is added first and then stays chosen, so a
+      // refused save does not add them twice.
+      const sent = await supplierToSend(form.paid);
+      if (sent.added) setSuppliers((s) => [...(s ?? []), sent.added!]);
+      set({ paid: sent.kept });
+      const body = addBody({ ...form, paid: sent.kept }, money, sent.id)!;
       await addAnimal(body);
       onAdded(body.tag_id);
     } catch (err) {
@@ -72,19 +115,16 @@ export function AddAnimalDialog({ onAdded, onClose, initial }: { onAdded: (tag: 
           onValue={(sex) => set({ sex })} />
         <SelectField label={t('animals.form.lifeStage')} name="life-stage" value={form.stage} options={optionsOf('stage', LIFE_STAGES)}
           blank required hint={t('animals.form.stageHelp')} onValue={(stage) => set({ stage })} />
-        {money && (
-          <TextField label={t('animals.form.purchasePrice')} name="purchase-price" inputMode="decimal" hint={t('animals.form.purchaseHelp')}
-            value={form.price} onValue={(price) => set({ price })} />
-        )}
+        {money && <PriceField value={form.price} onValue={(price) => set({ price })} />}
         {money && form.price.trim() !== '' && (
-          <SelectField label={t('animals.form.paidFrom')} name="paid-from" value={form.paidFrom} options={optionsOf('paidFrom', PAID_FROM)}
-            onValue={(paidFrom) => set({ paidFrom })} />
+          <PaidWithFields label={t('animals.form.paidFrom')} name="paid-from" ways={PURCHASE_WAYS} value={form.paid} suppliers={suppliers}
+            labels={Object.fromEntries(PAID_FROM.map((w) => [w, labelFor('paidFrom', w)]))} onValue={(paid) => set({ paid })} />
         )}
         <TextField label={t('animals.form.dob')} name="dob" type="date" max={today()} value={form.dob} onValue={(dob) => set({ dob })} />
         <TextField label={t('animals.form.sire')} name="sire" maxLength={50} autoComplete="off" value={form.sire}
-          onValue={(sire) => set({ sire: normalizeTag(sire) })} />
+          onValue={(sire) => set({ sire })} />
         <TextField label={t('animals.form.dam')} name="dam" maxLength={50} autoComplete="off" value={form.dam}
-          onValue={(dam) => set({ dam: normalizeTag(dam) })} />
+          onValue={(dam) => set({ dam })} />
         <TextField label={t('animals.form.parity')} name="parity" type="number" min={0} max={30} step={1} inputMode="numeric"
           hint={t('animals.form.parityHelp')} value={form.parity} onValue={(parity) => set({ parity })} />
         <Field label={t('animals.form.notes')}>

@@ -53,7 +53,22 @@ describe('the Animals screen', () => {
     expect(field<HTMLSelectElement>('status').options[0]!.textContent).toBe('All Statuses');
     await type(field('search'), 'JERS');
     expect(rows()).toEqual(['C2']);
+    await type(field('search'), 'c-10');
+    expect(rows()).toEqual(['C10']); // the hyphen typed is ignored
+    // A farm with animals says nothing matches, not that it has none.
     await type(field('search'), 'zzz');
+    expect(root.textContent).toContain('No animal matches');
+    expect(root.textContent).toContain('The farm has 3 animals; none matches this search and status.');
+    expect(root.textContent).not.toContain('No animals found');
+    expect(button('Add your first animal')).toBeUndefined();
+    await click(button('Show all animals')!);
+    expect(field('search').value).toBe('');
+    expect(rows()).toEqual(['B7', 'C2', 'C10']);
+  });
+
+  it('says the farm has no animals only when it has none', async () => {
+    serve({ 'GET /api/animals?status=all': { animals: [] } });
+    await show();
     expect(root.textContent).toContain('No animals found');
     expect(button('Add your first animal')).toBeTruthy();
   });
@@ -91,7 +106,7 @@ describe('the Animals screen', () => {
 });
 
 describe('adding an animal', () => {
-  it('asks for the required fields, then sends the typed tag in its stored form', async () => {
+  it('asks for the required fields, then sends the tag as typed, in upper case, and says so', async () => {
     const calls = serve({
       'GET /api/animals?status=all': { animals: [] },
       'POST /api/animals': { ok: true, animal_id: 'a1', farm_id: 'f1' },
@@ -102,19 +117,23 @@ describe('adding an animal', () => {
     await submitDialog();
     expect(dialog().textContent).toContain('Please fill in all required fields (Tag ID, Breed, Sex, Life Stage).');
 
-    await type(field('tag'), 'c-001');
-    expect(field('tag').value).toBe('C001');
+    await type(field('tag'), ' c-001');
+    expect(field('tag').value).toBe(' c-001');
+    expect(dialog().textContent).toContain('Will be saved as C-001');
     await type(field<HTMLSelectElement>('breed'), 'Other');
     await type(field('other-breed'), 'Kankrej');
     await type(field<HTMLSelectElement>('sex'), 'female');
     await type(field<HTMLSelectElement>('life-stage'), 'heifer');
     expect(field('paid-from')).toBeNull();
-    await type(field('purchase-price'), '85000');
+    await type(field('purchase-price'), '85,000');
+    await submitDialog();
+    expect(dialog().textContent).toContain('Say how it was paid: cash, bank, wallet or on credit.');
+    expect(calls.filter((c) => c.method === 'POST')).toHaveLength(0);
     await type(field<HTMLSelectElement>('paid-from'), 'bank');
     await type(field('dam'), 'c1');
     await submitDialog();
     expect(calls.find((c) => c.method === 'POST')!.body).toEqual({
-      tag_id: 'C001',
+      tag_id: 'C-001',
       breed: 'Kankrej',
       sex: 'female',
       life_stage: 'heifer',
@@ -123,8 +142,46 @@ describe('adding an animal', () => {
       paid_from: 'bank',
     });
     expect(root.querySelector('dialog')).toBeNull();
-    expect(root.textContent).toContain('Animal C001 added');
-    expect(calls.filter((c) => c.method === 'GET')).toHaveLength(2); // the list is read again
+    expect(root.textContent).toContain('Animal C-001 added');
+    expect(calls.filter((c) => c.method === 'GET' && c.path.startsWith('/api/animals'))).toHaveLength(2); // the list is read again
+  });
+
+  it('asks how a bought animal was paid, and adds a supplier for one bought on credit', async () => {
+    const calls = serve({
+      'GET /api/animals?status=all': { animals: [] },
+      'GET /api/finance/parties': {
+        parties: [
+          { id: 'b1', kind: 'buyer', name: 'Ali Dairy', phone: null, balance: 0 },
+          { id: 's1', kind: 'supplier', name: 'Mandi Traders', phone: null, balance: 0 },
+        ],
+      },
+      'POST /api/finance/parties': { party: { id: 's2', kind: 'supplier', name: 'Haji Cattle', phone: null, balance: 0 } },
+      'POST /api/animals': { ok: true, animal_id: 'a1', farm_id: 'f1' },
+    });
+    await show();
+    await click(button('Add Animal'));
+    await type(field('tag'), 'PK-0121');
+    await type(field<HTMLSelectElement>('breed'), 'Sahiwal');
+    await type(field<HTMLSelectElement>('sex'), 'female');
+    await type(field<HTMLSelectElement>('life-stage'), 'heifer');
+    await type(field('purchase-price'), '7,25');
+    expect(dialog().textContent).toContain('Purchase Price: a comma only separates thousands');
+    await type(field('purchase-price'), '1,20,000');
+    const ways = [...field<HTMLSelectElement>('paid-from').options].map((o) => o.value);
+    expect(ways).toEqual(['', 'cash', 'bank', 'wallet', 'credit', 'own_money']);
+    expect(field<HTMLSelectElement>('paid-from').value).toBe(''); // never assumed to be cash
+    await type(field<HTMLSelectElement>('paid-from'), 'credit');
+    const suppliers = [...field<HTMLSelectElement>('paid-from-supplier').options].map((o) => o.textContent);
+    expect(suppliers).toEqual(['Choose…', 'Mandi Traders', '+ Add a new supplier']); // suppliers only
+    await submitDialog();
+    expect(dialog().textContent).toContain('Choose the supplier it is owed to.');
+    await type(field<HTMLSelectElement>('paid-from-supplier'), 'new');
+    await type(field('paid-from-new-supplier'), ' Haji Cattle ');
+    await submitDialog();
+    const posts = calls.filter((c) => c.method === 'POST');
+    expect(posts.map((c) => c.path)).toEqual(['/api/finance/parties', '/api/animals']);
+    expect(posts[0]!.body).toEqual({ kind: 'supplier', name: 'Haji Cattle' });
+    expect(posts[1]!.body).toMatchObject({ tag_id: 'PK-0121', purchase_price: '120000', paid_from: 'credit', supplier_id: 's2' });
   });
 
   it('shows a refusal inside the dialog and keeps what was typed', async () => {

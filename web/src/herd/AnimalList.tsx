@@ -95,7 +95,14 @@ export function AnimalList() {
       </div>
       {load.state === 'loading' && <Loading />}
       {load.state === 'failed' && <p class="error" role="alert">{load.message}</p>}
-      {load.state === 'loaded' && shown.length === 0 && (
+      {load.state === 'loaded' && shown.length === 0 && animals.length > 0 && (
+        <Card class="empty-herd">
+          <p><strong>{t('animals.noMatch')}</strong></p>
+          <p class="muted">{t('animals.noMatchHint', { count: animals.length })}</p>
+          <button type="button" class="link-button" onClick={() => { setText(''); setStatus(''); setPage(0); }}>{t('animals.showAll')}</button>
+        </Card>
+      )}
+      {load.state === 'loaded' && animals.length === 0 && (
         <Card class="empty-herd">
           <p><strong>{t('animals.empty')}</strong></p>
           {canManage && (

@@ -92,7 +92,7 @@ describe('Record Disposition', () => {
     expect(document.activeElement).toBe(field('exit-event'));
   });
 
-  it('wants a positive amount for a sale, then records it and shows the new status', async () => {
+  it('wants a positive amount and where the money went for a sale, then records it and shows the new status', async () => {
     let status = 'active';
     const calls = serve({
       [`GET ${one}`]: () => ({ animal: { ...cow, status } }),
@@ -111,10 +111,15 @@ describe('Record Disposition', () => {
     expect(form.textContent).toContain('Please enter a positive amount.');
     expect(calls.some((c) => c.method === 'POST')).toBe(false);
 
-    await type(field('exit-amount'), '120000');
+    await type(field('exit-amount'), '1,20,000');
     await type(field<HTMLSelectElement>('exit-reason'), 'low_milk');
     await submit(form);
-    expect(calls.find((c) => c.method === 'POST')!.body).toEqual({ event: 'sale', amount: '120000', reason: 'low_milk' });
+    expect(form.textContent).toContain('Say where the money was received: cash, bank or wallet.');
+    expect(calls.some((c) => c.method === 'POST')).toBe(false);
+    expect([...field<HTMLSelectElement>('exit-paid-into').options].map((o) => o.value)).toEqual(['', 'cash', 'bank', 'wallet']);
+    await type(field<HTMLSelectElement>('exit-paid-into'), 'bank');
+    await submit(form);
+    expect(calls.find((c) => c.method === 'POST')!.body).toEqual({ event: 'sale', amount: '120000', reason: 'low_milk', paid_into: 'bank' });
     expect(root.textContent).toContain('Recorded: Sold');
     expect(details()).toContain('Status=Sold');
     expect(card('Record Disposition')).toBeUndefined();

@@ -2,6 +2,9 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
 import { ErrorText, TextField } from '../ui/Field';
+import { PaidWithFields } from '../ui/PaidWithFields';
+import { NOT_CHOSEN, paidWithProblem, type PaidWith } from '../ui/paidWith';
+import { problemKey, readAmount } from '../ui/typedNumber';
 import { seesMoney } from './access';
 import { optionsOf } from './AnimalForms';
 import { recordExit, type AnimalDetail } from './herdApi';
@@ -19,9 +22,14 @@ export function firstEvent(asked: string | null, money: boolean): ExitEvent {
   return isExitEvent(asked) && offered.includes(asked) ? asked : offered[0]!;
 }
 
-function isPositive(text: string): boolean {
-  const n = Number(text.trim());
-  return text.trim() !== '' && Number.isFinite(n) && n > 0;
+// What keeps a sale or cull from being recorded (its text), or null: the
+// amount read as every money field reads it, then where the money went.
+export function exitProblem(event: ExitEvent, amount: string, into: PaidWith): string | null {
+  if (event === 'death') return null;
+  const read = readAmount(amount);
+  if (read.kind === 'bad') return t(problemKey(read.problem, 'amount'), { field: t('animals.exit.amount'), n: 2 });
+  if (read.kind !== 'ok' || !(read.value > 0)) return t('animals.exit.amountNeeded');
+  return into.how === '' ? t('animals.exit.intoNeeded') : null;
 }
 
 // The Record Disposition card: a sale, cull or death with its date and
@@ -31,6 +39,8 @@ export function ExitCard({ animal, asked, onRecorded }: { animal: AnimalDetail; 
   const money = seesMoney.value;
   const [event, setEvent] = useState<ExitEvent>(firstEvent(asked, money));
   const [amount, setAmount] = useState('');
+  // Where the sale money went: asked, never taken to be cash.
+  const [into, setInto] = useState<PaidWith>(NOT_CHOSEN);
   const [reason, setReason] = useState('');
   const [date, setDate] = useState('');
   const [busy, setBusy] = useState(false);
@@ -44,12 +54,17 @@ export function ExitCard({ animal, asked, onRecorded }: { animal: AnimalDetail; 
   }, []);
   const submit = async (e: Event) => {
     e.preventDefault();
-    if (event !== 'death' && !isPositive(amount)) return setError(t('animals.exit.amountNeeded'));
+    const problem = exitProblem(event, amount, into);
+    if (problem) return setError(problem);
     setBusy(true);
     setError(null);
     try {
       const body: Record<string, string> = { event };
-      if (event !== 'death') body.amount = amount.trim();
+      const read = readAmount(amount);
+      if (event !== 'death' && read.kind === 'ok') {
+        body.amount = read.text;
+        if (!paidWithProblem(into)) body.paid_into = into.how;
+      }
       if (reason) body.reason = reason;
       if (date) body.date = date; // empty: the farm's today
       const r = await recordExit(animal.id, body as { event: string });
@@ -67,6 +82,10 @@ export function ExitCard({ animal, asked, onRecorded }: { animal: AnimalDetail; 
           onValue={(v) => setEvent(v as ExitEvent)} />
         {event !== 'death' && (
           <TextField label={t('animals.exit.amount')} name="exit-amount" inputMode="decimal" value={amount} onValue={setAmount} />
+        )}
+        {event !== 'death' && (
+          <PaidWithFields label={t('animals.exit.paidInto')} name="exit-paid-into" ways={['cash', 'bank', 'wallet']} value={into} suppliers={null}
+            onValue={setInto} />
         )}
         <SelectField label={t('animals.exit.reason')} name="exit-reason" value={reason}
           options={[['', t('animals.exit.notGiven')], ...optionsOf('reason', EXIT_REASONS)]} onValue={setReason} />

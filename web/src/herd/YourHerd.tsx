@@ -121,7 +121,7 @@ function HerdTable({ animals }: { animals: Animal[] }) {
           </tbody>
         </table>
       </div>
-      {shown.length === 0 && <p class="muted">{t('animals.empty')}</p>}
+      {shown.length === 0 && <p class="muted">{t(animals.length > 0 ? 'animals.noMatch' : 'animals.empty')}</p>}
       <Pager page={current.page} pages={current.pages} total={shown.length} onPage={setPage} />
     </Card>
   );

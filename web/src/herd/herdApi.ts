@@ -61,6 +61,7 @@ export interface NewAnimal {
   notes?: string;
   purchase_price?: string;
   paid_from?: string;
+  supplier_id?: string;
 }
 
 export type AnimalChange = Partial<Pick<Animal, 'tag_id' | 'breed' | 'sex' | 'life_stage' | 'status'>>;

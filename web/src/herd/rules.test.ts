@@ -10,8 +10,10 @@ import {
   EMPTY_ADD_FORM,
   exitEventOf,
   farmToday,
+  addProblem,
   filterAnimals,
   normalizeTag,
+  tagKey,
   offeredStatuses,
   sortByTag,
   UNSPECIFIED,
@@ -22,12 +24,21 @@ import { labelFor } from './vocab';
 afterEach(() => setLocale('en'));
 
 describe('typing a tag', () => {
+  // Kept as typed: upper case, no blanks around it; the farm's separators stay.
   it.each([
     ['c001', 'C001'],
-    [' c-00 1 ', 'C001'],
-    ['Ab/12.x', 'AB12X'],
-    ['---', ''],
+    ['PK-0121', 'PK-0121'],
+    [' c-00 1 ', 'C-00 1'],
+    ['Ab/12.x', 'AB/12.X'],
+    ['   ', ''],
   ])('%j becomes %j', (typed, want) => expect(normalizeTag(typed)).toBe(want));
+
+  it.each([
+    ['PK-0121', 'pk0121'],
+    ['pk 0121', 'pk0121'],
+    ['A/1.b_2', 'a1b2'],
+    ['---', ''],
+  ])('%j is searched as %j', (typed, want) => expect(tagKey(typed)).toBe(want));
 });
 
 describe('the list filters', () => {
@@ -52,6 +63,18 @@ describe('the list filters', () => {
     [{ text: '', status: '', stage: 'bull' }, ['B7']],
     [{ text: '', status: '', stage: UNSPECIFIED }, ['X1']],
   ])('%j shows %j', (filter, want) => expect(tags(filterAnimals(herd, filter))).toEqual(want));
+
+  // A tag is found however its separators were typed.
+  it.each([
+    ['PK-0121', ['PK-0121', 'PK0121']],
+    ['pk0121', ['PK-0121', 'PK0121']],
+    ['PK 01', ['PK-0121', 'PK0121']],
+    ['-', ['PK-0121']], // separators alone still match as typed
+    ['0122', []],
+  ])('search %j finds %j', (text, want) => {
+    const farm = [animal('PK-0121'), animal('PK0121'), animal('Q7', { breed: 'Sahiwal' })];
+    expect(tags(filterAnimals(farm, { text, status: '' }))).toEqual(want);
+  });
 
   it('counts the herd by sex, stage and status', () => {
     const c = composition(herd);
@@ -88,7 +111,7 @@ describe('the add form body', () => {
       breed: 'Sahiwal',
       sex: 'female',
       life_stage: 'heifer',
-      sire_id: 'S1',
+      sire_id: 'S-1',
       parity: '2',
     });
   });
@@ -96,10 +119,29 @@ describe('the add form body', () => {
     expect(addBody({ ...filled, breed: 'Other', otherBreed: ' Kankrej ' }, true)?.breed).toBe('Kankrej');
   });
   it('sends a price and where it came from only for someone who sees money', () => {
-    const priced = { ...filled, price: '85000', paidFrom: 'bank' };
+    const priced = { ...filled, price: '85,000', paid: { how: 'bank' as const, supplier: '', newName: '' } };
     expect(addBody(priced, true)).toMatchObject({ purchase_price: '85000', paid_from: 'bank' });
     expect(addBody(priced, false)).not.toHaveProperty('purchase_price');
     expect(addBody(priced, false)).not.toHaveProperty('paid_from');
+    const credit = { ...priced, paid: { how: 'credit' as const, supplier: 's1', newName: '' } };
+    expect(addBody(credit, true, 's1')).toMatchObject({ paid_from: 'credit', supplier_id: 's1' });
+  });
+
+  it.each([
+    [{}, null],
+    [{ tag: ' ' }, 'animals.form.required'],
+    [{ price: '25,000' }, 'paidWith.why.how'], // a price needs how it was paid
+    [{ price: '25,000', paid: { how: 'cash', supplier: '', newName: '' } }, null],
+    [{ price: '7,25', paid: { how: 'cash', supplier: '', newName: '' } }, 'number.commaAmount'],
+    [{ price: '25000', paid: { how: 'credit', supplier: '', newName: '' } }, 'paidWith.why.supplier'],
+    [{ price: '25000', paid: { how: 'credit', supplier: 'new', newName: ' ' } }, 'paidWith.why.name'],
+    [{ price: '25000', paid: { how: 'credit', supplier: 'new', newName: 'Haji' } }, null],
+  ] as const)('what keeps %j from being sent: %s', (change, key) => {
+    expect(addProblem({ ...filled, ...change } as typeof filled, true)?.key ?? null).toBe(key);
+  });
+
+  it('asks nothing about money of someone who does not see it', () => {
+    expect(addProblem({ ...filled, price: '7,25' }, false)).toBeNull();
   });
 });
 

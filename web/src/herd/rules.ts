@@ -1,14 +1,20 @@
+import { NOT_CHOSEN, paidWithProblem, type PaidWith } from '../ui/paidWith';
+import { tagKey } from '../ui/tableRules';
+import { problemKey, readAmount } from '../ui/typedNumber';
 import type { Animal, AnimalChange, NewAnimal, Weight } from './herdApi';
 import { BREEDS, LIFE_STAGES, OTHER_BREED, SEXES } from './vocab';
 
 // What the herd screens compute themselves: tag typing, list filters,
 // counts, the form's body, the changed fields and the daily gain.
 
-// A tag is typed in upper case and keeps only letters and digits, so "c-001 "
-// and "C001" are the same animal's tag.
+// A tag is kept as typed, in upper case and without blanks around it: the
+// farm's own "PK-0121" stays PK-0121. The form says so when the stored form
+// differs from what was typed.
 export function normalizeTag(typed: string): string {
-  return typed.toUpperCase().replace(/[^\p{L}\p{N}]/gu, '');
+  return typed.trim().toUpperCase();
 }
+
+export { tagKey };
 
 // Tags sort the way people count them: C2 before C10.
 const byTag = new Intl.Collator('en', { numeric: true, sensitivity: 'base' });
@@ -27,15 +33,17 @@ function holds(value: string | null, text: string): boolean {
   return value !== null && value.toLowerCase().includes(text);
 }
 
-// The Animals search matches tag or breed, ignoring case.
+// The Animals search matches tag or breed, ignoring case; a tag also
+// ignoring its separators (a hyphen, a blank, a point, a slash).
 export function filterAnimals(animals: Animal[], f: ListFilter): Animal[] {
   const text = f.text.trim().toLowerCase();
+  const key = tagKey(text);
   return animals.filter(
     (a) =>
       (f.status === '' || a.status === f.status) &&
       (!f.sex || a.sex === f.sex) &&
       (f.stage === undefined || (f.stage === UNSPECIFIED ? !isKnownStage(a.life_stage) : a.life_stage === f.stage)) &&
-      (text === '' || holds(a.tag_id, text) || holds(a.breed, text)),
+      (text === '' || holds(a.tag_id, text) || (key !== '' && tagKey(a.tag_id).includes(key)) || holds(a.breed, text)),
   );
 }
 
@@ -77,7 +85,7 @@ export interface AddForm {
   sex: string;
   stage: string;
   price: string;
-  paidFrom: string;
+  paid: PaidWith;
   dob: string;
   sire: string;
   dam: string;
@@ -92,7 +100,7 @@ export const EMPTY_ADD_FORM: AddForm = {
   sex: '',
   stage: '',
   price: '',
-  paidFrom: 'cash',
+  paid: NOT_CHOSEN,
   dob: '',
   sire: '',
   dam: '',
@@ -104,9 +112,27 @@ export function chosenBreed(f: Pick<AddForm, 'breed' | 'otherBreed'>): string {
   return f.breed === OTHER_BREED ? f.otherBreed.trim() : f.breed;
 }
 
+export interface Problem {
+  key: string;
+  args?: Record<string, string | number>;
+}
+
+// Why the add form cannot be sent yet, or null: the required fields, then a
+// price that cannot be read, then how a price was paid.
+export function addProblem(f: AddForm, seesMoney: boolean): Problem | null {
+  if (normalizeTag(f.tag) === '' || chosenBreed(f) === '' || f.sex === '' || f.stage === '') return { key: 'animals.form.required' };
+  if (!seesMoney) return null;
+  const price = readAmount(f.price);
+  if (price.kind === 'bad') return { key: problemKey(price.problem, 'amount'), args: { field: 'animals.form.purchasePrice', n: 2 } };
+  if (price.kind === 'empty') return null;
+  const paid = paidWithProblem(f.paid);
+  return paid ? { key: paid } : null;
+}
+
 // The body of the add route, or null when a required field is empty. A price
-// is sent only by someone who sees money; empty optional fields are left out.
-export function addBody(f: AddForm, seesMoney: boolean): NewAnimal | null {
+// is sent only by someone who sees money, with how it was paid (and for
+// credit the supplier's id); empty optional fields are left out.
+export function addBody(f: AddForm, seesMoney: boolean, supplierId: string | null = null): NewAnimal | null {
   const breed = chosenBreed(f);
   if (normalizeTag(f.tag) === '' || breed === '' || f.sex === '' || f.stage === '') return null;
   const body: NewAnimal = { tag_id: normalizeTag(f.tag), breed, sex: f.sex, life_stage: f.stage };
@@ -117,8 +143,10 @@ export function addBody(f: AddForm, seesMoney: boolean): NewAnimal | null {
     ['parity', f.parity.trim()],
     ['notes', f.notes.trim()],
   ];
-  if (seesMoney && f.price.trim() !== '') {
-    optional.push(['purchase_price', f.price.trim()], ['paid_from', f.paidFrom]);
+  const price = readAmount(f.price);
+  if (seesMoney && price.kind === 'ok') {
+    optional.push(['purchase_price', price.text], ['paid_from', f.paid.how]);
+    if (f.paid.how === 'credit' && supplierId) optional.push(['supplier_id', supplierId]);
   }
   for (const [k, v] of optional) if (v !== '') body[k] = v;
   return body;

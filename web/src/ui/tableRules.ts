@@ -26,9 +26,18 @@ export function sortRows<R>(rows: R[], sort: SortState | null, valueOf: (row: R,
   });
 }
 
+// A tag as a search compares it: without case and without its separators
+// (a hyphen, a blank, a point, a slash, an underscore), so "PK-0121",
+// "pk 0121" and "PK0121" find the same animal.
+export function tagKey(text: string): string {
+  return text.toLowerCase().replace(/[\s\-_./]/g, '');
+}
+
 export function tagMatches(tag: string | null | undefined, search: string): boolean {
   const s = search.trim().toLowerCase();
-  return s === '' || (tag ?? '').toLowerCase().includes(s);
+  if (s === '' || (tag ?? '').toLowerCase().includes(s)) return true;
+  const key = tagKey(s);
+  return key !== '' && tagKey(tag ?? '').includes(key);
 }
 
 // Every cell in double quotes with inner quotes doubled, one row a line.

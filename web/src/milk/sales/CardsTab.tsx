@@ -3,8 +3,10 @@ import { SelectField } from '../../ui/Select';
 import { t } from '../../i18n/locale';
 import { Card } from '../../shell/Page';
 import { Note, TextField } from '../../ui/Field';
+import { FormActions } from '../../ui/FormActions';
 import { useSend } from '../../ui/useSend';
 import { saveCard, type Basis, type Buyer, type Cycle, type Sales } from './salesApi';
+import { firstUnreadable, sentMeasure, sentMoney } from './salesRules';
 
 const BASES: Basis[] = ['litre', 'ts', 'fat_snf'];
 const CYCLES: Cycle[] = ['weekly', 'fortnightly', 'monthly'];
@@ -22,15 +24,28 @@ export function CardsTab({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer
   const [note, setNoteText] = useState('');
   const send = useSend(onSaved);
   const cards = sales.terms.filter((c) => c.party_id === buyer.id);
-  const opt = (v: string) => (v.trim() === '' ? undefined : v.trim().replace(',', '.'));
+  const unread = firstUnreadable([
+    ['sales.card.baseRate', base, 'amount'],
+    ...(basis === 'ts' ? [['sales.card.standardTs', standardTs, 'quantity'] as [string, string, 'quantity']] : []),
+    ...(basis === 'fat_snf'
+      ? ([
+          ['sales.card.standardFat', stdFat, 'quantity'],
+          ['sales.card.standardSnf', stdSnf, 'quantity'],
+          ['sales.card.fatRate', fatRate, 'amount'],
+          ['sales.card.snfRate', snfRate, 'amount'],
+        ] as [string, string, 'amount' | 'quantity'][])
+      : []),
+  ]);
+  const why = unread ? t(unread.key, { field: t(unread.field), n: unread.n }) : base.trim() === '' ? t('sales.why.base') : null;
   const save = async (e: Event) => {
     e.preventDefault();
+    if (why) return;
     await send.send(async () => {
       await saveCard({
-        party_id: buyer.id, effective_from: from, basis, cycle, base_rate: base.trim().replace(',', '.'),
-        standard_ts: basis === 'ts' ? opt(standardTs) : undefined,
-        standard_fat: basis === 'fat_snf' ? opt(stdFat) : undefined, standard_snf: basis === 'fat_snf' ? opt(stdSnf) : undefined,
-        fat_rate: basis === 'fat_snf' ? opt(fatRate) : undefined, snf_rate: basis === 'fat_snf' ? opt(snfRate) : undefined,
+        party_id: buyer.id, effective_from: from, basis, cycle, base_rate: sentMoney(base) ?? '',
+        standard_ts: basis === 'ts' ? sentMeasure(standardTs) : undefined,
+        standard_fat: basis === 'fat_snf' ? sentMeasure(stdFat) : undefined, standard_snf: basis === 'fat_snf' ? sentMeasure(stdSnf) : undefined,
+        fat_rate: basis === 'fat_snf' ? sentMoney(fatRate) : undefined, snf_rate: basis === 'fat_snf' ? sentMoney(snfRate) : undefined,
         note: note.trim() || undefined,
       });
       return t('sales.card.saved');
@@ -56,8 +71,8 @@ export function CardsTab({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer
             </>
           )}
           <TextField label={t('sales.card.note')} value={note} maxLength={200} onValue={setNoteText} />
-          <div class="actions sales-wide">
-            <button type="submit" class="primary" disabled={send.busy || base.trim() === ''}>{t('sales.card.save')}</button>
+          <div class="sales-wide">
+            <FormActions submit={t('sales.card.save')} why={why} busy={send.busy} />
           </div>
           <Note note={send.note} />
         </form>

@@ -4,10 +4,13 @@ import { SelectField } from '../../ui/Select';
 import { t } from '../../i18n/locale';
 import { Card } from '../../shell/Page';
 import { Note, TextField } from '../../ui/Field';
+import { FormActions } from '../../ui/FormActions';
 import { useSend } from '../../ui/useSend';
 import { litresText } from '../format';
 import { newKey, saveDelivery, undoSale, type Buyer, type Delivery, type Sales, type Shift } from './salesApi';
-import { canSaveDelivery, cardInForce, deliveryMark, deliveryTotals, lactometerSnf, numberOf, previewRate, round2 } from './salesRules';
+import {
+  canSaveDelivery, cardInForce, deliveryMark, deliveryTotals, firstUnreadable, lactometerSnf, moneyOf, numberOf, previewRate, round2, sentMeasure, sentMoney,
+} from './salesRules';
 
 const SHIFTS: Shift[] = ['day', 'morning', 'evening'];
 
@@ -36,19 +39,35 @@ function RecordDelivery({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer;
   const { busy, note, send } = useSend(onSaved);
 
   const test = { fat: numberOf(fat), snf: useLr ? null : numberOf(snf), lr: useLr ? numberOf(lr) : null };
-  const preview = previewRate(cardInForce(sales.terms, buyer.id, day), test, numberOf(rate));
+  const preview = previewRate(cardInForce(sales.terms, buyer.id, day), test, moneyOf(rate));
   const l = numberOf(litres);
   const r = numberOf(rejected);
+  const unread = firstUnreadable([
+    ['sales.delivery.litres', litres, 'quantity'],
+    ['sales.delivery.fat', fat, 'quantity'],
+    [useLr ? 'sales.delivery.lr' : 'sales.delivery.snf', useLr ? lr : snf, 'quantity'],
+    ['sales.delivery.rejected', rejected, 'quantity'],
+    ['sales.delivery.rate', rate, 'amount'],
+  ]);
+  const why = unread
+    ? t(unread.key, { field: t(unread.field), n: unread.n })
+    : canSaveDelivery(l, r, preview)
+      ? null
+      : !(l !== null && l > 0)
+        ? t('sales.why.litres')
+        : (r ?? 0) > l
+          ? t('sales.why.rejected')
+          : t('sales.why.rate');
   const worked = useLr && test.lr !== null && test.fat !== null ? lactometerSnf(test.lr, test.fat) : null;
 
   const save = async (e: Event) => {
     e.preventDefault();
-    const opt = (v: string) => (v.trim() === '' ? undefined : v.trim().replace(',', '.'));
+    if (why) return;
     const ok = await send(async () => {
       const a = await saveDelivery({
-        key, party_id: buyer.id, day, shift, litres: litres.trim().replace(',', '.'), fat: opt(fat),
-        snf: useLr ? undefined : opt(snf), lr: useLr ? opt(lr) : undefined, rejected: opt(rejected),
-        reject_reason: reason.trim() || undefined, rate: opt(rate),
+        key, party_id: buyer.id, day, shift, litres: sentMeasure(litres) ?? '', fat: sentMeasure(fat),
+        snf: useLr ? undefined : sentMeasure(snf), lr: useLr ? sentMeasure(lr) : undefined, rejected: sentMeasure(rejected),
+        reject_reason: reason.trim() || undefined, rate: sentMoney(rate),
       });
       return t('sales.delivery.saved', { litres: litresText(l ?? 0), rate: a.rate });
     }, t('sales.delivery.notSaved'));
@@ -94,9 +113,7 @@ function RecordDelivery({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer;
             <span class="warning">{t(`sales.delivery.${preview.refusal}`)}</span>
           )}
         </p>
-        <div class="actions">
-          <button type="submit" class="primary" disabled={busy || !canSaveDelivery(l, r, preview)}>{t('sales.delivery.save')}</button>
-        </div>
+        <FormActions submit={t('sales.delivery.save')} why={why} busy={busy} />
         <Note note={note} />
       </form>
     </Card>

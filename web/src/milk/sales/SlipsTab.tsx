@@ -4,10 +4,13 @@ import { SelectField } from '../../ui/Select';
 import { t } from '../../i18n/locale';
 import { Card } from '../../shell/Page';
 import { Note, TextField } from '../../ui/Field';
+import { FormActions } from '../../ui/FormActions';
 import { useSend } from '../../ui/useSend';
 import { litresText } from '../format';
 import { newKey, saveSlip, type Buyer, type LineType, type Sales, type SlipDraft } from './salesApi';
-import { cardInForce, DEDUCTIONS, INCENTIVES, nextSlipPeriod, numberOf, receivedDifference, slipSum } from './salesRules';
+import {
+  cardInForce, DEDUCTIONS, firstUnreadable, INCENTIVES, moneyOf, nextSlipPeriod, numberOf, receivedDifference, sentMeasure, sentMoney, slipSum,
+} from './salesRules';
 import { ReadSlip } from './ReadSlip';
 import { SlipList } from './SlipList';
 
@@ -47,12 +50,24 @@ function EnterSlip({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer; onSa
   const ours = sales.deliveries.filter((d) => d.party_id === buyer.id && !d.undone && from <= d.day && d.day <= to);
   const ourLitres = ours.reduce((s, d) => s + Math.round(d.litres * 100) - Math.round((d.rejected ?? 0) * 100), 0) / 100;
   const ourValue = ours.reduce((s, d) => s + Math.round(d.amount * 100), 0) / 100;
-  const milk = numberOf(amount) ?? 0;
-  const got = numberOf(received) ?? 0;
-  const sum = slipSum(milk, lines.map((l) => ({ type: l.type, amount: numberOf(l.amount) ?? 0 })));
+  const milk = moneyOf(amount) ?? 0;
+  const got = moneyOf(received) ?? 0;
+  const sum = slipSum(milk, lines.map((l) => ({ type: l.type, amount: moneyOf(l.amount) ?? 0 })));
   const diff = receivedDifference(got, sum.total);
   const slipLitres = numberOf(litres);
-  const canSave = milk > 0 && (lines.length > 0 || got > 0);
+  const unread = firstUnreadable([
+    ['sales.slip.litres', litres, 'quantity'],
+    ['sales.slip.amount', amount, 'amount'],
+    ...lines.map((l): [string, string, 'amount'] => ['sales.slip.lineAmount', l.amount, 'amount']),
+    ['sales.slip.received', received, 'amount'],
+  ]);
+  const why = unread
+    ? t(unread.key, { field: t(unread.field), n: unread.n })
+    : !(milk > 0)
+      ? t('sales.why.slipAmount')
+      : lines.length === 0 && !(got > 0)
+        ? t('sales.why.slipNothing')
+        : null;
 
   const setLine = (i: number, patch: Partial<LineForm>) => setLines(lines.map((l, k) => (k === i ? { ...l, ...patch } : l)));
   const fill = (d: SlipDraft) => {
@@ -70,9 +85,9 @@ function EnterSlip({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer; onSa
     const ok = await send(async () => {
       await saveSlip({
         key, party_id: buyer.id, period_from: from, period_to: to, slip_date: slipDate, slip_ref: ref.trim() || undefined,
-        buyer_litres: litres.trim() || undefined, buyer_amount: amount.trim(),
-        lines: lines.map((l) => ({ type: l.type, label: l.label.trim(), amount: l.amount.trim(), relates_from: l.from, relates_to: l.to })),
-        received: received.trim() || undefined, received_into: got > 0 ? place : undefined,
+        buyer_litres: sentMeasure(litres), buyer_amount: sentMoney(amount) ?? '',
+        lines: lines.map((l) => ({ type: l.type, label: l.label.trim(), amount: sentMoney(l.amount) ?? '', relates_from: l.from, relates_to: l.to })),
+        received: sentMoney(received), received_into: got > 0 ? place : undefined,
       });
       return t('sales.slip.saved');
     }, t('sales.slip.notSaved'));
@@ -124,8 +139,8 @@ function EnterSlip({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer; onSa
           {t('sales.slip.shouldPay', { milk: rupees(sum.milk), incentives: rupees(sum.incentives), deductions: rupees(sum.deductions), total: rupees(sum.total) })}
           {diff && <span class="warning"> {t(diff.kind === 'receivable' ? 'sales.slip.staysReceivable' : 'sales.slip.advance', { amount: rupees(diff.amount) })}</span>}
         </p>
-        <div class="actions sales-wide">
-          <button type="submit" class="primary" disabled={busy || !canSave}>{t('sales.slip.save')}</button>
+        <div class="sales-wide">
+          <FormActions submit={t('sales.slip.save')} why={why} busy={busy} />
         </div>
         <Note note={note} />
       </form>

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { Delivery, RateCard, Slip } from './salesApi';
 import {
-  cardInForce, canSaveDelivery, deliveryMark, deliveryTotals, matchSlips, nextSlipPeriod, notOnASlip, previewRate, receivedDifference, slipSum,
+  cardInForce, canSaveDelivery, deliveryMark, deliveryTotals, firstUnreadable, matchSlips, moneyOf, nextSlipPeriod, notOnASlip, numberOf, previewRate,
+  receivedDifference, sentMeasure, sentMoney, slipSum,
 } from './salesRules';
 
 const card = (over: Partial<RateCard>): RateCard => ({
@@ -86,5 +87,40 @@ describe('slips against deliveries', () => {
       slip({ id: 'n', buyer_amount: 1000, our_litres: 8 }),
     ]);
     expect(rows.map((r) => [r.litresDiff, r.perLitre, r.perLitreNet])).toEqual([[-1, 100, 101], [null, 125, 125]]);
+  });
+});
+
+// Litres and tests may take a comma as their point; money takes it only
+// between thousands. What is sent is the plain number.
+describe('numbers typed into the sales forms', () => {
+  it.each([
+    ['1,500', 1500, '1500'], // a delivery of 1,500 L is not 1.5 L
+    ['7,25', 7.25, '7.25'],
+    ['4,3', 4.3, '4.3'],
+    ['100', 100, '100'],
+    ['', null, undefined],
+    ['abc', null, 'abc'],
+  ] as const)('measure %j', (typed, value, sent) => {
+    expect(numberOf(typed)).toBe(value);
+    expect(sentMeasure(typed)).toBe(sent);
+  });
+
+  it.each([
+    ['152,000', 152000, '152000'], // a slip of Rs 152,000 is not Rs 152
+    ['1,52,000', 152000, '152000'],
+    ['Rs 500', 500, '500'],
+    ['220.5', 220.5, '220.5'],
+    ['2,20', null, '2,20'],
+    ['', null, undefined],
+  ] as const)('amount %j', (typed, value, sent) => {
+    expect(moneyOf(typed)).toBe(value);
+    expect(sentMoney(typed)).toBe(sent);
+  });
+
+  it('names the first field that cannot be read', () => {
+    expect(firstUnreadable([['sales.delivery.litres', '1,500', 'quantity'], ['sales.delivery.rate', '2,20', 'amount']]))
+      .toEqual({ key: 'number.commaAmount', field: 'sales.delivery.rate', n: 2 });
+    expect(firstUnreadable([['sales.delivery.fat', '4.3333', 'quantity']])).toEqual({ key: 'number.decimals', field: 'sales.delivery.fat', n: 3 });
+    expect(firstUnreadable([['sales.slip.amount', '152,000', 'amount']])).toBeNull();
   });
 });

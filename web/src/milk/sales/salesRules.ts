@@ -1,3 +1,4 @@
+import { problemKey, readAmount, readQuantity, type TypedNumber } from '../../ui/typedNumber';
 import type { Basis, Cycle, Delivery, LineType, RateCard, Slip } from './salesApi';
 
 // The rules the milk sales screen shows before anything is saved. The core
@@ -22,12 +23,43 @@ export function addDays(day: string, n: number): string {
   return d.toISOString().slice(0, 10);
 }
 
-// A number typed with a point or a comma; null when blank or not a number.
+// Numbers typed into the sales forms, read by the rules every form shares:
+// a measure (litres, a test result) may take a lone comma as its point, so
+// "7,25" is 7.25 while "1,500" litres is 1500; an amount of money takes a
+// comma only between thousands. Null when blank or not readable.
+const MEASURE_DECIMALS = 3;
+const valueOrNull = (r: TypedNumber) => (r.kind === 'ok' ? r.value : null);
 export function numberOf(text: string): number | null {
-  const t = text.trim().replace(',', '.');
-  if (t === '') return null;
-  const n = Number(t);
-  return Number.isFinite(n) ? n : null;
+  return valueOrNull(readQuantity(text, MEASURE_DECIMALS));
+}
+export function moneyOf(text: string): number | null {
+  return valueOrNull(readAmount(text));
+}
+
+// What is sent: the number written plainly ("1,500" as 1500), nothing when
+// blank, and what cannot be read as typed, for the route to refuse.
+const plain = (r: TypedNumber, typed: string) => (r.kind === 'ok' ? r.text : r.kind === 'empty' ? undefined : typed.trim());
+export function sentMeasure(text: string): string | undefined {
+  return plain(readQuantity(text, MEASURE_DECIMALS), text);
+}
+export function sentMoney(text: string): string | undefined {
+  return plain(readAmount(text), text);
+}
+
+// The first typed number that cannot be read: the catalogue key of the
+// sentence, with the label key of its field and the decimals allowed.
+export interface Unreadable {
+  key: string;
+  field: string;
+  n: number;
+}
+export function firstUnreadable(fields: [label: string, text: string, kind: 'amount' | 'quantity'][]): Unreadable | null {
+  for (const [field, text, kind] of fields) {
+    const n = kind === 'amount' ? 2 : MEASURE_DECIMALS;
+    const r = kind === 'amount' ? readAmount(text) : readQuantity(text, n);
+    if (r.kind === 'bad') return { key: problemKey(r.problem, kind), field, n };
+  }
+  return null;
 }
 
 export function lactometerSnf(lr: number, fat: number): number {
