@@ -62,7 +62,7 @@ void ZipWriter::addFile(const std::string& name, const std::string& filePath) {
   const auto size = std::filesystem::file_size(filePath, ec);
   if (ec) throw ExportError("The ZIP file could not take " + name + ": " + ec.message());
   if (size > kMaxZipPartBytes) throw ExportError("The file " + name + " is too large for a ZIP file.");
-  zip_source_t* source = zip_source_file(archive_, filePath.c_str(), 0, ZIP_LENGTH_TO_END);
+  zip_source_t* source = zip_source_file(archive_, filePath.c_str(), 0, -1);
   if (!source) throw ExportError("The ZIP file could not take " + name + ": " + zipMessage(archive_));
   const zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
   if (index < 0) zip_source_free(source);
