@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "core/api/api_error.h"
 #include "core/api/local_api.h"
@@ -35,8 +36,9 @@ struct NoInput {};
 // The exports take nothing: an empty body or an empty object, nothing else,
 // so a request that means something else is not taken for this one.
 NoInput noBody(const RequestParts& parts) {
-  if (parts.body && !(parts.body->is_object() && parts.body->empty()))
-    throw api::invalidRequest("This request takes no body.");
+  const bool emptyObject = parts.body && parts.body->is_object() && parts.body->empty();
+  const bool sent = parts.body || (parts.request && !parts.request->body.empty());
+  if (sent && !emptyObject) throw api::invalidRequest("This request takes no body.");
   return {};
 }
 

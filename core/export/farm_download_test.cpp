@@ -223,6 +223,8 @@ TEST(ExportDownload, TakesNoBody) {
   const auto r = f.call("POST", "/api/farm/export", json{{"tables", "all"}});
   EXPECT_EQ(r.status, 400);
   EXPECT_EQ(json::parse(r.body)["error"], "This request takes no body.");
+  EXPECT_EQ(f.api->serve(api::requestFromUrl("POST", "/api/farm/export", "tag_id=1")).status, 400);
+  EXPECT_EQ(f.api->serve(api::requestFromUrl("POST", "/api/export/records", "[]")).status, 400);
 }
 
 TEST(ExportDownload, ALinkedPcDownloadsWithoutALogLine) {

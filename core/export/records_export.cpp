@@ -43,6 +43,8 @@ std::string selectFor(const RecordsTable& t, const std::vector<std::string>& col
     const AddedName& n = t.names[i];
     const std::string alias = "n" + std::to_string(i);
     joins += " LEFT JOIN " + quoted(n.table) + " " + alias + " ON " + alias + ".id = t." + quoted(n.after);
+    // A name is only ever spelled from the farm's own records.
+    if (db::isFarmScoped(*db::findTable(n.table))) joins += " AND " + alias + ".farm_id = t.farm_id";
   }
   std::string order;
   for (const auto& o : t.orderBy) order += "t." + quoted(o) + ", ";

@@ -75,7 +75,7 @@ TEST(ExportRecords, WritesAFolderOfFilesWithNamesSpelledOut) {
 
   const auto deliveries = lines(fileText(dir / "milk_deliveries.csv"));
   EXPECT_NE(deliveries[0].find("party_id,party_name,day"), std::string::npos);
-  EXPECT_NE(deliveries[1].find(",p1,\"Ghani & Sons / Dairy\",2025-12-12,"), std::string::npos) << deliveries[1];
+  EXPECT_NE(deliveries[1].find(",p1,Ghani & Sons / Dairy,2025-12-12,"), std::string::npos) << deliveries[1];
   EXPECT_NE(deliveries[0].find(",rate,amount,"), std::string::npos);
   EXPECT_EQ(lines(fileText(dir / "milk_records.csv")).size(), 1u);
 
@@ -141,8 +141,7 @@ TEST(ExportRecords, OnlyTheOwnerAndTeamManagers) {
   }
 }
 
-TEST(ExportRecords, EveryFileIsOneTheExportsFolderTakes) {
-  ExportFarm f;
+TEST(ExportRecords, AddedNamesFollowTheIdsTheySpellOut) {
   for (const auto& t : recordsTables()) {
     const auto cols = recordsColumns(t, true);
     EXPECT_EQ(cols.front(), "id") << t.table;

@@ -69,6 +69,7 @@ describe('the export screens', () => {
     root.remove();
     setLocale('en');
     vi.unstubAllGlobals();
+    vi.restoreAllMocks();
   });
 
   it('Export records counts first, then saves and says where', async () => {
@@ -125,7 +126,8 @@ describe('the export screens', () => {
   });
 
   it('the farm-data card tells where the file was kept', async () => {
-    vi.stubGlobal('URL', Object.assign(URL, { createObjectURL: () => 'blob:x', revokeObjectURL: () => {} }));
+    const handed = vi.spyOn(URL, 'createObjectURL').mockReturnValue('blob:x');
+    vi.spyOn(URL, 'revokeObjectURL').mockImplementation(() => {});
     vi.stubGlobal(
       'fetch',
       vi.fn(
@@ -146,5 +148,6 @@ describe('the export screens', () => {
     await settle();
     expect(root.textContent).toContain('Saved to /d/Velmora exports/velmora-farm-2026-01-02.zip: 42 records.');
     expect(root.textContent).toContain('Downloaded velmora-farm-2026-01-02.zip: 42 records.');
+    expect(handed).toHaveBeenCalledTimes(1);
   });
 });
