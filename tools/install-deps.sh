@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake ninja-build g++ make pkg-config ccache python3
   libsqlite3-dev libssl-dev nlohmann-json3-dev libhowardhinnant-date-dev libcpp-httplib-dev
-  libbrotli-dev zlib1g-dev libzip-dev libpugixml-dev libfreexl-dev iso-codes tzdata
+  libbrotli-dev zlib1g-dev libzip-dev libpugixml-dev libfreexl-dev libicu-dev iso-codes tzdata
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth
-  chromium fonts-dejavu-core
+  chromium fonts-dejavu-core unzip
   libmicrohttpd-dev libglpk-dev
 )
 missing=()

@@ -110,6 +110,13 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
                    "This PC is connected to a Farm Server: people and their logins cannot be changed from a connected PC yet.");
   }
 
+  if (route.kind == RouteKind::Download) {
+    deps_.db.read([&](db::Sql& sql) { checkNeed(route.need, actor, sql); });
+    DownloadContext ctx{actor, deps_.db, deps_.clock, deps_.ids, linked, deps_.files, deps_.workFolder,
+                        deps_.progress, deps_.appVersion};
+    return route.download(ctx, input);
+  }
+
   json result;
   auto runHandler = [&](db::Sql& sql) {
     checkNeed(route.need, actor, sql);

@@ -41,6 +41,11 @@ struct ApiDeps {
   bool spreadsheetReader = false;
   milk::PhotoReader* milkPhoto = nullptr;
   milk::SlipReader* milkSlip = nullptr;
+  // For download routes (see DownloadContext); none in tools.
+  files::FileService* files = nullptr;
+  std::string workFolder;
+  backup::Progress* progress = nullptr;
+  std::string appVersion;
 };
 
 class LocalApi {

@@ -22,6 +22,15 @@ namespace velmora::milk {
 class PhotoReader;
 class SlipReader;
 }
+namespace velmora::files {
+class FileService;
+}
+namespace velmora::backup {
+class Progress;
+}
+namespace velmora::db {
+class Database;
+}
 
 namespace velmora::api {
 
@@ -30,7 +39,7 @@ enum class RouteKind {
   ReadPost,  // POST run like a read
   Write,     // one write transaction
   Team,      // read or write by its method
-  Download,  // write transaction answering bytes; runs here also when linked
+  Download,  // reads its own snapshot and answers on its own (bytes, files); runs here also when linked
   Upload,    // a write that receives a spreadsheet file
 };
 
@@ -63,6 +72,22 @@ struct Handler {
   std::function<json(Context&, const std::any&)> run;
 };
 
+// What a download route is given instead of a transaction: it reads the
+// database file in its own read snapshot (a long read never holds the
+// writer), writes through the file services and answers a whole response.
+struct DownloadContext {
+  const Actor& actor;
+  db::Database& db;
+  const Clock& clock;
+  IdSource& ids;
+  bool linked = false;
+  files::FileService* files = nullptr;  // none in tools
+  std::string workFolder;               // where temporary files may go
+  backup::Progress* progress = nullptr;  // the long-work tracker the screens poll
+  std::string appVersion;
+};
+using DownloadRun = std::function<Response(DownloadContext&, const std::any&)>;
+
 // Builds a type-safe handler from a parse function and a run function.
 template <class In>
 Handler makeHandler(std::function<In(const RequestParts&)> parse, std::function<json(Context&, const In&)> run) {
@@ -81,6 +106,7 @@ struct Route {
   std::function<void(const Actor&)> before;       // for uploads: check before reading the file
   bool farmServerWrite = false;                   // sent to the Farm Server when linked
   Need need;                                      // checked before `run`; see need.h
+  DownloadRun download;                           // for downloads: answers instead of `run`
 
   // An upload route, or a read (POST) that is given a file to look at: the
   // body is the file's first sheet, read on this PC (see upload.h).
@@ -94,6 +120,20 @@ inline Route route(std::string method, std::string path, RouteKind kind, Handler
   r.kind = kind;
   r.handler = std::move(handler);
   r.farmServerWrite = kind == RouteKind::Write || kind == RouteKind::Upload;
+  return r;
+}
+
+// A download row: `parse` as any route, then `run` answers the whole response.
+template <class In>
+Route downloadRoute(std::string method, std::string path, Need need, std::function<In(const RequestParts&)> parse,
+                    std::function<Response(DownloadContext&, const In&)> run) {
+  Route r;
+  r.method = std::move(method);
+  r.path = std::move(path);
+  r.kind = RouteKind::Download;
+  r.need = std::move(need);
+  r.handler.parse = [parse](const RequestParts& p) -> std::any { return parse(p); };
+  r.download = [run](DownloadContext& c, const std::any& in) { return run(c, std::any_cast<const In&>(in)); };
   return r;
 }
 

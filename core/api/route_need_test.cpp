@@ -30,6 +30,11 @@ json teamRefusal() {
   return json{{"error", "Only someone who manages the team can do this. Ask the farm owner."}, {"code", "forbidden"}};
 }
 
+json exportRefusal() {
+  return json{{"error", "Only the farm owner and Team managers can export records. Ask the farm owner."},
+              {"code", "forbidden"}};
+}
+
 // Finance is the owner's, a manager's and an accountant's.
 const std::set<std::string> kFinance{"owner", "manager", "accountant"};
 
@@ -160,6 +165,9 @@ const std::map<std::string, Expect>& expected() {
       {"GET /api/farm/sections", {kEveryone, 0, nullptr}},
       {"PUT /api/farm/sections",
        {{"owner", "manager"}, 403, json{{"error", "Only the farm owner or a manager can turn sections on or off."}}}},
+      {"POST /api/farm/export", {{"owner"}, 403, json{{"error", "Only the farm owner can download the farm's data."}}}},
+      {"GET /api/export/records", {{"owner", "manager"}, 403, exportRefusal()}},
+      {"POST /api/export/records", {{"owner", "manager"}, 403, exportRefusal()}},
   };
   return table;
 }

@@ -173,6 +173,11 @@ class BadInput : public ::testing::Test {
     const api::Response answer = t.core().handle(r);
     const std::string where = method + " " + url.substr(0, 120) + " with " + what;
     ASSERT_NE(answer.status, 500) << where << ": " << answer.body.substr(0, 300);
+    // The farm-data download answers its ZIP file, and only with no body.
+    if (answer.status == 200 && answer.contentType == "application/zip") {
+      EXPECT_EQ(body, "") << where;
+      return;
+    }
     const json parsed = json::parse(answer.body, nullptr, false);
     ASSERT_FALSE(parsed.is_discarded()) << where << " did not answer JSON";
     if (answer.status >= 400) {
@@ -193,7 +198,8 @@ class BadInput : public ::testing::Test {
   }
 
   // Routes that take no body: any body is ignored.
-  const std::set<std::string> kBodyless = {"/api/app/sign-out", "/api/app/backups", "/api/app/backups/progress"};
+  const std::set<std::string> kBodyless = {"/api/app/sign-out", "/api/app/backups", "/api/app/backups/progress",
+                                           "/api/farm/export", "/api/export/records"};
   TempDir docs;
   TestCore t;
   std::string userId, cowId, partyId, entryId;

@@ -56,6 +56,10 @@ Core::Core(CoreOptions options)
     api::ApiDeps deps{*db_, *clock_, *ids_, *people_, nullptr, true};
     deps.milkPhoto = milkPhoto_.get();
     deps.milkSlip = milkSlip_.get();
+    deps.files = &backups_->files();
+    deps.workFolder = dataDir_;
+    deps.progress = &backups_->progress();
+    deps.appVersion = kVersion;
     api_ = std::make_unique<api::LocalApi>(routeTable(), deps);
     if (phase() == Phase::Ready) afterReady();
   }

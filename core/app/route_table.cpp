@@ -3,6 +3,7 @@
 #include "core/app/animal_row_owners.h"
 #include "core/app/undo_owners.h"
 #include "core/crops/crop_routes.h"
+#include "core/export/export_routes.h"
 #include "core/farm/farm_routes.h"
 #include "core/feed_store/store_routes.h"
 #include "core/finance/books_routes.h"
@@ -42,6 +43,7 @@ const std::vector<api::Route>& routeTable() {
     add(feed_store::feedStoreRoutes());  // rows 57-58
     add(tmr::tmrRoutes());  // rows 59-60
     add(herd::importRoutes());  // row 62, and the milk file check of the milk screen
+    add(exporting::exportRoutes());  // row 61, and Export records
     return all;
   }();
   return table;

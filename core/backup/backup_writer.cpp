@@ -1,12 +1,10 @@
 #include "core/backup/backup_writer.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
 
 #include "core/backup/backup_format.h"
 #include "core/backup/gzip.h"
-#include "core/db/connection.h"
+#include "core/db/snapshot.h"
 #include "core/db/schema.h"
 #include "core/util/json.h"
 
@@ -20,71 +18,32 @@ std::string text(const std::string& s) {
   return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// Runs on one statement with its own handle, so rows stream out one by one.
-class Statement {
- public:
-  Statement(sqlite3* db, const std::string& sql) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr) != SQLITE_OK)
-      throw BackupError(std::string("The backup could not read the database: ") + sqlite3_errmsg(db));
-  }
-  ~Statement() { sqlite3_finalize(st_); }
-  bool step(sqlite3* db) {
-    int rc = sqlite3_step(st_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    throw BackupError(std::string("The backup could not read the database: ") + sqlite3_errmsg(db));
-  }
-  sqlite3_stmt* get() { return st_; }
-
- private:
-  sqlite3_stmt* st_ = nullptr;
-};
-
-void appendValue(std::string& out, sqlite3_stmt* st, int i) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_NULL: out += "null"; return;
-    case SQLITE_INTEGER: out += std::to_string(sqlite3_column_int64(st, i)); return;
-    case SQLITE_FLOAT: {
-      double d = sqlite3_column_double(st, i);
+void appendValue(std::string& out, const db::RowCursor& row, int i) {
+  switch (row.kind(i)) {
+    case db::CellKind::Null: out += "null"; return;
+    case db::CellKind::Integer: out += std::to_string(row.integer(i)); return;
+    case db::CellKind::Real: {
+      double d = row.real(i);
       if (!std::isfinite(d)) throw BackupError("A value of an unexpected kind (infinite number) was read.");
       out += json(d).dump();
       return;
     }
-    case SQLITE_TEXT: {
-      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      out += text(std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
-      return;
-    }
+    case db::CellKind::Text: out += text(std::string(row.text(i))); return;
     default: throw BackupError("A value of an unexpected kind (blob) was read.");
   }
 }
 
-}  // namespace
-
-BackupBytes writeBackupBytes(const std::string& dbPath, const std::string& appVersion, Millis madeAt,
-                             const ProgressFn& progress) {
-  db::Connection conn(dbPath, true);
-  sqlite3* raw = conn.raw();
-  conn.exec("BEGIN");
-  struct EndRead {
-    db::Connection& c;
-    ~EndRead() {
-      try {
-        c.exec("COMMIT");
-      } catch (...) {
-      }
-    }
-  } endRead{conn};
-
+// The document of one read snapshot; the caller words what SQLite refuses.
+BackupBytes writeFromSnapshot(const std::string& dbPath, const std::string& appVersion, Millis madeAt,
+                              const ProgressFn& progress) {
+  db::Snapshot snapshot(dbPath);
   std::string farmId, farmName;
   {
-    Statement farm(raw,
-                   "SELECT d.farm_id, f.name FROM device_owner d JOIN farms f ON f.id = d.farm_id WHERE d.id = 'owner'");
-    if (!farm.step(raw) || sqlite3_column_type(farm.get(), 0) != SQLITE_TEXT)
-      throw BackupError("This computer has no farm to back up.");
-    farmId = reinterpret_cast<const char*>(sqlite3_column_text(farm.get(), 0));
-    if (sqlite3_column_type(farm.get(), 1) == SQLITE_TEXT)
-      farmName = reinterpret_cast<const char*>(sqlite3_column_text(farm.get(), 1));
+    db::RowCursor farm(snapshot,
+                       "SELECT d.farm_id, f.name FROM device_owner d JOIN farms f ON f.id = d.farm_id WHERE d.id = 'owner'");
+    if (!farm.next() || farm.kind(0) != db::CellKind::Text) throw BackupError("This computer has no farm to back up.");
+    farmId = std::string(farm.text(0));
+    if (farm.kind(1) == db::CellKind::Text) farmName = std::string(farm.text(1));
   }
 
   GzipWriter gz;
@@ -108,14 +67,14 @@ BackupBytes writeBackupBytes(const std::string& dbPath, const std::string& appVe
       select += (i ? ", " : "") + quoted(cols[i]);
     }
     piece += "],\"rows\":[";
-    Statement rows(raw, "SELECT " + select + " FROM " + quoted(t.name) + " ORDER BY id");
+    db::RowCursor rows(snapshot, "SELECT " + select + " FROM " + quoted(t.name) + " ORDER BY id");
     bool firstRow = true;
-    while (rows.step(raw)) {
+    while (rows.next()) {
       piece += firstRow ? "[" : ",[";
       firstRow = false;
       for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
         if (i) piece += ',';
-        appendValue(piece, rows.get(), i);
+        appendValue(piece, rows, i);
       }
       piece += ']';
       ++result.records;
@@ -131,6 +90,17 @@ BackupBytes writeBackupBytes(const std::string& dbPath, const std::string& appVe
   gz.write(piece);
   result.gzip = gz.finish();
   return result;
+}
+
+}  // namespace
+
+BackupBytes writeBackupBytes(const std::string& dbPath, const std::string& appVersion, Millis madeAt,
+                             const ProgressFn& progress) {
+  try {
+    return writeFromSnapshot(dbPath, appVersion, madeAt, progress);
+  } catch (const db::DbError& e) {
+    throw BackupError(std::string("The backup could not read the database: ") + e.what());
+  }
 }
 
 }  // namespace velmora::backup

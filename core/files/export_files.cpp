@@ -7,6 +7,7 @@
 #include "core/files/file_service.h"
 #include "core/files/limits.h"
 #include "core/files/names.h"
+#include "core/files/numbered_write.h"
 
 namespace velmora::files {
 
@@ -68,6 +69,16 @@ std::string FileService::exportWrite(const std::string& folderName, const std::v
     }
   }
   return folder;
+}
+
+std::string FileService::exportZipWrite(const std::string& name, std::string_view bytes) {
+  if (auto problem = generalNameProblem(name, "file")) throw FileError(*problem);
+  const std::string low = lower(name);
+  if (low.size() < 5 || low.compare(low.size() - 4, 4, ".zip") != 0)
+    throw FileError("The file name \"" + name + "\" must end in .zip.");
+  if (bytes.empty()) throw FileError("The file is empty.");
+  if (bytes.size() > kMaxExportZipBytes) throw FileError("The file \"" + name + "\" is too large to save.");
+  return writeNumbered(disk_, exportsFolder(), name, bytes, NumberedKind::Export);
 }
 
 }  // namespace velmora::files

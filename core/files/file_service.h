@@ -36,6 +36,8 @@ class FileService {
   std::string backupWrite(const std::string& name, std::string_view bytes);
   std::string reportWrite(const std::string& name, std::string_view bytes);
   std::string exportWrite(const std::string& folderName, const std::vector<ExportFile>& files);
+  // The farm-data ZIP into the exports folder, numbered as a report is.
+  std::string exportZipWrite(const std::string& name, std::string_view bytes);
 
   // Backups in the backups folder, by name in byte order; none when the
   // folder does not exist yet.

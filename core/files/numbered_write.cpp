@@ -28,7 +28,8 @@ std::string writeNumbered(Disk& disk, const std::string& folder, const std::stri
       throw FileError("The file " + path + what + e.what());
     }
   }
-  throw FileError(std::string("There are already 99 ") + (kind == NumberedKind::Backup ? "backups" : "reports") +
+  const char* what = kind == NumberedKind::Backup ? "backups" : kind == NumberedKind::Report ? "reports" : "exports";
+  throw FileError(std::string("There are already 99 ") + what +
                   " with the name \"" + name + "\".");
 }
 

@@ -9,7 +9,8 @@
 
 namespace velmora::files {
 
-enum class NumberedKind { Backup, Report };
+// An export ZIP is numbered as a report is.
+enum class NumberedKind { Backup, Report, Export };
 
 // Answers the full path written; refuses with a FileError.
 std::string writeNumbered(Disk& disk, const std::string& folder, const std::string& name, std::string_view bytes,

@@ -75,6 +75,13 @@ void TeamService::log(const api::Actor& actor, const std::string& userId, const 
       {ids_.newId(), actor.farmId, actor.userId, action, userId, details.dump(), isoMoment(clock_.nowMillis())});
 }
 
+void TeamService::logFarmActivity(const api::Actor& actor, const std::string& action, const json& details) {
+  sql_.run(
+      "INSERT INTO farm_activity_log (id, farm_id, user_id, action, entity_type, entity_id, details, created_at) "
+      "VALUES (?, ?, ?, ?, 'farm', ?, ?, ?)",
+      {ids_.newId(), actor.farmId, actor.userId, action, actor.farmId, details.dump(), isoMoment(clock_.nowMillis())});
+}
+
 Member TeamService::addStaff(const api::Actor& actor, const NewStaff& input) {
   LoginService logins(sql_, clock_, ids_);
   // Staff logins while the owner has none would lock the owner out of

@@ -49,6 +49,8 @@ class TeamService {
   Member changeAccess(const api::Actor& actor, const std::string& userId, const AccessChange& change);
   void remove(const api::Actor& actor, const std::string& userId);
   void setPassword(const api::Actor& actor, const std::string& userId, const std::string& password);
+  // A line of the activity log about the farm itself (the farm-data download).
+  void logFarmActivity(const api::Actor& actor, const std::string& action, const json& details);
 
  private:
   // The member another person may act on: present, not the owner, and

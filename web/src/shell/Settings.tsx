@@ -10,6 +10,7 @@ import { Field, Note, TextField, type NoteText } from '../ui/Field';
 import { Card, PageHeader } from './Page';
 import { reloadFarm, SECTIONS_CHANGED, status } from './startup';
 import { ThemeSwitch } from './ThemeSwitch';
+import { FarmDataCard } from '../export/FarmDataCard';
 
 function AppearanceCard() {
   return (
@@ -252,6 +253,7 @@ export function Settings() {
         <AppearanceCard />
         <FarmSettingsCard />
         <SectionsCard />
+        {(status.value?.person?.role ?? 'owner') === 'owner' && <FarmDataCard />}
         <PasswordCard />
         <LanguageCard />
       </div>

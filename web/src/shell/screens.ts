@@ -11,6 +11,7 @@ import { AnimalList } from '../herd/AnimalList';
 import { AnimalPage } from '../herd/AnimalPage';
 import { YourHerd } from '../herd/YourHerd';
 import { Backups } from '../backups/Backups';
+import { ExportRecords } from '../export/ExportRecords';
 import { HealthHome } from '../health/HealthHome';
 import { HomeDoNotSell, JobsTile, TodoCard } from '../health/HomeJobs';
 import { Treatments } from '../health/Treatments';
@@ -60,6 +61,7 @@ registerScreen({ path: '/herd', render: () => createElement(YourHerd, null) });
 registerScreen({ path: '/animals', render: () => createElement(AnimalList, null) });
 registerPattern({ prefix: '/animals/', render: ({ id, route }) => createElement(AnimalPage, { id: id ?? '', query: route.query }) });
 registerScreen({ path: '/backups', render: () => createElement(Backups, null) });
+registerScreen({ path: '/export', render: () => createElement(ExportRecords, null) });
 // Health: treatments, withdrawal, breeding and vaccinations.
 registerScreen({ path: '/health', render: () => createElement(HealthHome, null) });
 registerScreen({ path: '/health/treatments', render: ({ route }) => createElement(Treatments, { query: route.query }) });
