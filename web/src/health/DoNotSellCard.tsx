@@ -8,13 +8,14 @@ import './health.css';
 
 // "Do not sell": shown while at least one animal (or, given `animalId`, this
 // animal) is under a milk or meat withdrawal. Hidden for someone who does
-// not see Health, and when the warnings cannot be read.
-export function DoNotSellCard({ animalId }: { animalId?: string }) {
+// not see Health, and when the warnings cannot be read. A new `version` reads
+// them again: the screen bumps it when it saves a record that may start one.
+export function DoNotSellCard({ animalId, version = 0 }: { animalId?: string; version?: number }) {
   const [w, setW] = useState<Withdrawals | null>(null);
   useEffect(() => {
     if (!seesHealth.value) return;
     getWithdrawals(animalId).then(setW, () => setW(null));
-  }, [animalId]);
+  }, [animalId, version]);
   if (!w || w.warnings.length === 0) return null;
   return (
     <Card title={t('withdrawal.card.title')} class="do-not-sell">

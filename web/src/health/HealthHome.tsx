@@ -49,6 +49,7 @@ export function HealthHome() {
   const [open, setOpen] = useState<Open | null>(null);
   const [menu, setMenu] = useState(false);
   const [note, setNote] = useState<string | null>(null);
+  const [saves, setSaves] = useState(0);
   const today = loaded.state === 'loaded' ? loaded.value.today : null;
   const header = (
     <PageHeader
@@ -77,6 +78,7 @@ export function HealthHome() {
   const saved = (tag: string) => {
     setOpen(null);
     setNote(tag ? `Saved for ${tag}.` : 'Saved.');
+    setSaves((n) => n + 1);
     reload();
   };
   return (
@@ -87,7 +89,7 @@ export function HealthHome() {
           {note}
         </p>
       )}
-      <DoNotSellCard />
+      <DoNotSellCard version={saves} />
       <Card title="Jobs" class="jobs-card">
         <JobList
           rows={rows}
