@@ -67,6 +67,8 @@ void syncStepDue(const Snapshot& s, Tasks& out) {
     if (start > s.now) continue;
     const HerdAnimal* a = step.animalId ? s.animal(*step.animalId) : nullptr;
     if (a && !a->active) continue;
+    // Given and recorded as a breeding-plan injection on or after its day.
+    if (step.animalId && hasHealthRecordSince(s, *step.animalId, kSyncStepType, *step.scheduledDate)) continue;
     const std::string name = step.templateName.value_or("Sync");
     const std::string tag = step.animalId ? s.tagOf(*step.animalId) : "";
     Task t;
@@ -161,10 +163,14 @@ void openPastVwpNotBred(const Snapshot& s, Tasks& out) {
   }
 }
 
+// The check-up is done once it is recorded as what it is (a post-calving
+// examination since her last calving), or once the vet has checked her for
+// a new pregnancy, which examines her all the same.
 void postpartumExam(const Snapshot& s, Tasks& out) {
   for (const auto& a : s.animals) {
     if (!considered(a) || !a.repro.lastCalving || *a.repro.dim < 25 || *a.repro.dim > 35) continue;
     if (a.repro.lastPregCheck && a.repro.lastPregCheck->date > *a.repro.lastCalving) continue;
+    if (hasHealthRecordSince(s, a.facts.id, kPostpartumExamType, *a.repro.lastCalving)) continue;
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, "POSTPARTUM_EXAM_30DIM", "fresh", "weekly");
     t.id = "POSTPARTUM_EXAM:" + a.facts.id;

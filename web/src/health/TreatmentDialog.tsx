@@ -9,8 +9,14 @@ import { recordHealth } from './healthApi';
 import { CASE_TYPES, OUTCOMES, ROUTES, caseLabel, emptyTreatment, treatmentBody, type TreatmentForm } from './rules';
 
 // "Add Treatment event": one case or medicine of one animal.
-export function TreatmentDialog(props: { tags: string[]; initialTag?: string; onClose: () => void; onSaved: () => void }) {
-  const [form, setForm] = useState<TreatmentForm>({ ...emptyTreatment(today()), animal_tag: props.initialTag ?? '' });
+// `initialType` is the record a job's "Done" or a menu item asks for (a
+// fresh-cow check, a post-calving examination …).
+export function TreatmentDialog(props: { tags: string[]; initialTag?: string; initialType?: string; onClose: () => void; onSaved: () => void }) {
+  const [form, setForm] = useState<TreatmentForm>({
+    ...emptyTreatment(today()),
+    animal_tag: props.initialTag ?? '',
+    ...(props.initialType ? { event_type: props.initialType } : {}),
+  });
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const set = (key: keyof TreatmentForm) => (v: string) => setForm((f) => ({ ...f, [key]: v }));

@@ -38,7 +38,8 @@ describe('treatment form', () => {
   });
   it('labels case types, unknown ones as stored', () => {
     expect(caseLabel('milk_fever')).toBe('Milk Fever (Hypocalcemia)');
-    expect(caseLabel('fresh_screen')).toBe('fresh_screen');
+    expect(caseLabel('fresh_screen')).toBe('Fresh-cow check');
+    expect(caseLabel('bvd_check')).toBe('bvd_check');
   });
   it('reads detail notes as the core does', () => {
     expect(readDetails('drug: A | free note | : x | scc: 250 | drug: B')).toEqual({ drug: 'B', scc: '250' });
