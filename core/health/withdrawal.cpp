@@ -76,14 +76,17 @@ Withdrawal treatmentWithdrawal(const TreatmentFacts& event, const std::vector<Pr
   const Millis administered = time.at(event.date, clock ? clock->first : 0, clock ? clock->second : 0);
   w.administeredAt = administered;
 
-  if (w.milkDays) w.milkSafeAt = administered + static_cast<Millis>(std::llround(*w.milkDays * kDayMs));
+  // A withdrawal of 0 days holds nothing back: no warning runs until the
+  // next milking or until later the same day.
+  if (w.milkDays && *w.milkDays > 0)
+    w.milkSafeAt = administered + static_cast<Millis>(std::llround(*w.milkDays * kDayMs));
   else if (event.withdrawalEndDate) w.milkSafeAt = time.startOf(*event.withdrawalEndDate);
   if (w.milkSafeAt) {
     w.firstSafeMilking = firstMilkingSlotAtOrAfter(time, *w.milkSafeAt);
     w.firstSafeMilkingDate = time.dateOf(*w.firstSafeMilking);
     w.firstSafeMilkingTime = time.timeOf(*w.firstSafeMilking);
   }
-  if (w.meatDays) {
+  if (w.meatDays && *w.meatDays > 0) {
     w.meatSafeAt = administered + static_cast<Millis>(std::llround(*w.meatDays * kDayMs));
     w.meatSafeDate = time.dateOf(*w.meatSafeAt);
   }

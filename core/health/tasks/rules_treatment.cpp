@@ -91,7 +91,7 @@ void treatmentDoseDue(const Snapshot& s, Tasks& out) {
     if (!a || !a->active) continue;
     const auto followup = detailOf(e.details, {"followup_date", "followupDate"});
     if (!followup || !fields::isRecordDate(*followup)) continue;
-    if (*fields::parseMoment(*followup + "T00:00:00Z") > s.now) continue;
+    if (s.time.startOf(*followup) > s.now) continue;  // from the start of that farm day
     const std::string outcome = toLower(detailOf(e.details, {"outcome"}).value_or(""));
     if (containsAny(outcome, {"cured", "recovering", "died", "culled"})) continue;
     if (followupRecorded(s, e, *followup)) continue;

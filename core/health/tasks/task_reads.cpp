@@ -127,7 +127,7 @@ json fortnight(const Snapshot& s, const std::vector<Task>& monthTasks) {
   std::set<std::pair<std::string, std::string>> seen;
   for (const auto& t : monthTasks) {
     if (!t.dueDate) continue;
-    const auto at = taskTime(t);
+    const auto at = taskTime(s.time, t);
     if (!at) continue;
     const int d = static_cast<int>(std::floor(static_cast<double>(*at - s.now) / kDayMs + 0.5));
     if (d < 0 || d > 14 || !seen.insert({t.dueDate->substr(0, 10), t.id}).second) continue;

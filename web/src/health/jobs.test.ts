@@ -50,6 +50,17 @@ describe('plain words of a job', () => {
     expect(plainTitle(t)).toBe(plain);
     expect(helpOf(t)).toBe(help);
   });
+
+  it('never tells a heifer that never calved that she calved long ago', () => {
+    const cow = task({ ruleId: 'OPEN_PAST_VWP_NOT_BRED', title: '🐄 C001: Breeding follow-up overdue', meta: { heifer: false } });
+    const heifer = task({ ruleId: 'OPEN_PAST_VWP_NOT_BRED', title: '🐄 C001: Heifer of breeding age not bred', meta: { heifer: true } });
+    expect([plainTitle(cow), helpOf(cow)]).toEqual([
+      'Not bred yet',
+      'She calved long ago and is not inseminated. Watch for heat morning and evening. No heat? Show her to the vet.',
+    ]);
+    expect(plainTitle(heifer)).toBe('Heifer not bred yet');
+    expect(helpOf(heifer)).not.toContain('calved');
+  });
 });
 
 describe('which tasks are jobs', () => {

@@ -30,10 +30,14 @@ const vaccine: Plain = { kind: 'vaccine', title: (t) => `${vaccineOf(t.title)} v
 
 const PLAIN: Record<string, Plain> = {
   HEAT_WATCH: { kind: 'heat', title: 'In heat — inseminate', help: 'Call the AI technician. Buffalo: about 24 hours after heat starts.' },
+  // A heifer that never calved is told as such, never "she calved long ago".
   OPEN_PAST_VWP_NOT_BRED: {
     kind: 'breeding',
-    title: 'Not bred yet',
-    help: 'She calved long ago and is not inseminated. Watch for heat morning and evening. No heat? Show her to the vet.',
+    title: (t) => (t.meta?.heifer ? 'Heifer not bred yet' : 'Not bred yet'),
+    help: (t) =>
+      t.meta?.heifer
+        ? 'She is old enough to breed and has never been inseminated. Watch for heat morning and evening. No heat? Show her to the vet.'
+        : 'She calved long ago and is not inseminated. Watch for heat morning and evening. No heat? Show her to the vet.',
   },
   RESYNC_DUE: { kind: 'breeding', title: 'Not pregnant — breed again', help: 'The last pregnancy check found no calf. Watch for heat and inseminate again.' },
   PD1_DUE: { kind: 'pregcheck', title: 'Pregnancy check', help: 'Ask the vet to check if she is pregnant.' },
