@@ -7,6 +7,7 @@
 
 #include "core/health/detail_notes.h"
 #include "core/health/tasks/rules.h"
+#include "core/health/tasks/treatment_marks.h"
 #include "core/util/ids.h"
 #include "core/util/record_fields.h"
 
@@ -170,7 +171,8 @@ json tasksAnswer(db::Sql& sql, const Clock& clock, const api::Actor& actor, cons
               {"freshCows", freshCows(s)},
               {"timeline", fortnight(s, month)},
               {"tags", tags},
-              {"templates", templatesJson(s)}};
+              {"templates", templatesJson(s)},
+              {"treatmentMarks", treatmentMarks(treatmentThresholds(sql, actor.farmId))}};
 }
 
 }  // namespace velmora::health::tasks
