@@ -12,10 +12,9 @@ namespace velmora::health {
 
 namespace {
 
-// The longest withdrawal a record or a product may carry, in days. An event
-// dated earlier than this (plus a margin for the time of day and the next
-// milking) can no longer hold a running withdrawal from its day counts.
-constexpr int kLongestWithdrawalDays = 3650;
+// An event dated earlier than the longest withdrawal (plus a margin for the
+// time of day and the next milking) can no longer hold a running withdrawal
+// from its day counts.
 constexpr int kCandidateMarginDays = 2;
 
 std::optional<double> dayCount(const std::map<std::string, std::string>& d, std::initializer_list<const char*> keys) {

@@ -47,6 +47,9 @@ struct Withdrawal {
   Millis administeredAt = 0;  // the treatment's day at its time given, else 00:00
 };
 
+// The longest withdrawal a record or a product may carry, in days.
+inline constexpr int kLongestWithdrawalDays = 3650;
+
 // The milkings of every farm day, in hours after the start of the day, and
 // the names the milk book gives them, in the same order.
 inline constexpr int kMilkingHours[] = {6, 14, 22};

@@ -17,6 +17,9 @@ export function TreatmentDialog(props: { tags: string[]; initialTag?: string; in
     animal_tag: props.initialTag ?? '',
     ...(props.initialType ? { event_type: props.initialType } : {}),
   });
+  // One key per opened form: a save retried after a lost answer is a replay
+  // and writes neither a second treatment nor a second cost.
+  const [key] = useState(() => crypto.randomUUID());
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const set = (key: keyof TreatmentForm) => (v: string) => setForm((f) => ({ ...f, [key]: v }));
@@ -34,7 +37,7 @@ export function TreatmentDialog(props: { tags: string[]; initialTag?: string; in
     setSaving(true);
     setError(null);
     try {
-      await recordHealth(body);
+      await recordHealth({ ...body, id: key });
       props.onSaved();
     } catch (err) {
       setError(messageOf(err, t('treat.dialog.failed')));
