@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <set>
 
@@ -218,6 +220,114 @@ TEST_F(BadInput, EveryRouteMeetsBadBodiesParamsAndQueries) {
     expectSound(method, path + "?" + kBadQuery, "", "a bad query");
     for (const auto& bad : pathsWithBadParams(pattern)) expectSound(method, bad, "{}", "a bad parameter");
     if (HasFatalFailure()) return;
+  }
+}
+
+// Every row of every table, one text per row.
+std::multiset<std::string> rowsOf(Core& core) {
+  std::multiset<std::string> out;
+  core.database()->read([&](db::Sql& sql) {
+    for (const auto& t : sql.all("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {})) {
+      const std::string name = t["name"].get<std::string>();
+      for (const auto& row : sql.all("SELECT * FROM \"" + name + "\"", {})) out.insert(name + ": " + row.dump());
+    }
+  });
+  return out;
+}
+
+// What one request wrote: the rows it added ("+") and took away ("-"), with
+// the ids it made and the animal it named written as placeholders, so two
+// requests that store the same record give the same text.
+std::vector<std::string> writtenBy(TestCore& t, const std::string& method, const std::string& path, const json& body,
+                                   const std::string& animalId, const std::string& tag, int& status) {
+  const auto before = rowsOf(t.core());
+  std::string known;
+  for (const auto& r : before) known += r;
+  status = t.call(method, path, body).status;
+  const auto after = rowsOf(t.core());
+  std::vector<std::string> out;
+  auto differ = [&](const std::multiset<std::string>& a, const std::multiset<std::string>& b, const char* sign) {
+    std::vector<std::string> only;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(only));
+    static const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    for (std::string row : only) {
+      for (const auto& [from, to] : {std::pair{animalId, std::string("<animal>")}, std::pair{tag, std::string("<tag>")}})
+        for (std::size_t at = row.find(from); at != std::string::npos; at = row.find(from, at + to.size()))
+          row.replace(at, from.size(), to);
+      std::string kept;
+      auto it = std::sregex_iterator(row.begin(), row.end(), uuid);
+      std::size_t at = 0;
+      for (; it != std::sregex_iterator(); ++it) {
+        kept += row.substr(at, it->position() - at);
+        kept += known.find(it->str()) == std::string::npos ? "<new>" : it->str();
+        at = it->position() + it->length();
+      }
+      out.push_back(sign + kept + row.substr(at));
+    }
+  };
+  differ(after, before, "+");
+  differ(before, after, "-");
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A bad value that a write takes must be stored as the sound value it
+// replaced would be (a number sent as text, say); a write that takes `true`
+// or a day that cannot be and keeps it is caught here, not only one that
+// crashes or refuses badly. Each request names an animal of its own, so no
+// earlier record (a dose a few days before) decides the answer.
+TEST_F(BadInput, AWriteThatTakesABadValueStoresWhatTheSoundOneWould) {
+  struct Write {
+    const char* what;
+    json body;  // sound; POST /api/health-record
+    std::vector<const char*> fields;
+  };
+  const Write writes[] = {
+      {"a treatment",
+       {{"category", "treatment"}, {"event_type", "mastitis"}, {"date", "2025-12-12"},
+        {"withdrawal_end_date", "2025-12-15"}, {"followup_date", "2025-12-14"}, {"cost", 500},
+        {"milk_withdrawal_days", 3}, {"meat_withdrawal_days", 7}, {"drug", "Oxytet"}, {"dose", "10 ml"},
+        {"administered_by", "Ali"}},
+       {"date", "withdrawal_end_date", "followup_date", "cost", "milk_withdrawal_days", "meat_withdrawal_days"}},
+      {"a vaccination dose",
+       {{"category", "vaccination"}, {"template_id", "5ace1b00-0000-4000-8000-000000000011"}, {"dose_number", 1},
+        {"date_given", "2025-12-12"}},
+       {"date_given", "dose_number"}},
+      {"a breeding event", {{"category", "breeding"}, {"event_type", "heat"}, {"date", "2025-12-12"}}, {"date"}},
+  };
+  const json badValues[] = {true, 1e308, -1, 20260231, "2026-02-31", "2999-12-31", json::array({1}), json{{"a", 1}}};
+  int n = 0;
+  auto newCow = [&](std::string& tag) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "BVX%04d", ++n);  // fixed width: no tag is a part of another
+    tag = buf;
+    auto cow = t.call("POST", "/api/animals", json{{"tag_id", tag}, {"sex", "female"}, {"life_stage", "milking_cow"}});
+    return cow.body["animal_id"].get<std::string>();
+  };
+  for (const Write& w : writes) {
+    std::string tag;
+    std::string cow = newCow(tag);
+    json sound = w.body;
+    sound["animal_tag"] = tag;
+    int status = 0;
+    const auto expected = writtenBy(t, "POST", "/api/health-record", sound, cow, tag, status);
+    ASSERT_EQ(status, 200) << w.what;
+    ASSERT_FALSE(expected.empty()) << w.what;
+    for (const char* field : w.fields) {
+      for (const json& bad : badValues) {
+        cow = newCow(tag);
+        json body = w.body;
+        body["animal_tag"] = tag;
+        body[field] = bad;
+        const auto written = writtenBy(t, "POST", "/api/health-record", body, cow, tag, status);
+        const std::string where = std::string(w.what) + " with " + field + " = " + bad.dump();
+        if (status >= 300) {
+          EXPECT_TRUE(written.empty()) << where << " was refused but wrote";
+          continue;
+        }
+        EXPECT_EQ(written, expected) << where << " was taken and stored as something else";
+      }
+    }
   }
 }
 

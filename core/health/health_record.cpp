@@ -5,6 +5,7 @@
 #include "core/api/api_error.h"
 #include "core/api/permissions.h"
 #include "core/health/detail_notes.h"
+#include "core/health/farm_time.h"
 #include "core/herd/animal_service.h"
 #include "core/util/ids.h"
 #include "core/util/record_fields.h"
@@ -40,9 +41,13 @@ void checkSavableTexts(const json& body) {
 
 void checkRecordFields(const json& body) {
   checkSavableTexts(body);
-  for (const char* key : {"date", "withdrawal_end_date", "date_given"}) {
-    if (!body.contains(key) || !body[key].is_string() || body[key].get<std::string>().empty()) continue;
-    if (!fields::isRecordDate(body[key].get<std::string>()))
+  // Every date of a record is a real date written as text. A cleared field
+  // of a form comes as empty text and means none; anything else (true, a
+  // number, 20260231) is refused, never saved as its text.
+  for (const char* key : kRecordDateKeys) {
+    if (!body.contains(key) || body[key].is_null()) continue;
+    if (body[key].is_string() && trim(body[key].get<std::string>()).empty()) continue;
+    if (!body[key].is_string() || !fields::isRecordDate(body[key].get<std::string>()))
       throw invalid(std::string(key) + " must be a real date written as YYYY-MM-DD");
   }
   if (body.contains("cost") && !body["cost"].is_null() &&
@@ -105,6 +110,12 @@ std::optional<std::string> fieldText(const json& body, const char* key) {
   const std::string out = trim(*t);
   if (out.empty()) return std::nullopt;
   return out;
+}
+
+void refuseDayAfter(const char* key, const std::optional<std::string>& day, const std::string& from, int maxDays) {
+  if (!day) return;
+  const FarmTime utc("");
+  if (*day < from || *day > utc.addDays(from, maxDays)) fields::refuse(key);
 }
 
 std::optional<std::string> limitedText(const json& body, const char* key, std::size_t max) {

@@ -30,7 +30,14 @@ void requireHealthRecord(const api::Actor& actor, const std::string& message);
 // Every text of the body can be saved (no NUL, clean UTF-8), else 400
 // naming the field; run before anything else refuses the request.
 void checkSavableTexts(const json& body);
+// The dates a record may carry; each, when given, must be text holding a
+// real date (checkRecordFields).
+inline constexpr const char* kRecordDateKeys[] = {"date", "withdrawal_end_date", "followup_date", "date_given"};
 void checkRecordFields(const json& body);
+// The rule for a date that follows the record's own day (a withdrawal end, a
+// follow-up): on or after `from` and at most `maxDays` after it, else 400
+// naming the field.
+void refuseDayAfter(const char* key, const std::optional<std::string>& day, const std::string& from, int maxDays);
 // The id, the device timestamp (refused when over a day ahead of `clock`)
 // and the animal's id.
 RecordHeader readRecordHeader(const json& body, const Clock& clock);

@@ -43,9 +43,12 @@ HealthRecordIn parseHealthRecord(const RequestParts& r) {
   const json category = b.contains("category") ? b["category"] : json();
   if (category != "breeding" && category != "vaccination" && category != "treatment")
     throw api::apiErrorNoCode(400, "category must be one of: breeding, vaccination, treatment");
-  // The page names the animal by its tag; ids and device times belong to
-  // the commands of linked devices, which carry them through the recorder.
-  for (const char* key : {"category", "id", "recorded_at", "animal_id"}) b.erase(key);
+  // The page names the animal by its tag; device times belong to the
+  // commands of linked devices, which carry them through the recorder. A
+  // treatment keeps the id its form took when it opened: it moves money, so
+  // a retried save must be answered as a replay and write nothing.
+  for (const char* key : {"category", "recorded_at", "animal_id"}) b.erase(key);
+  if (category != "treatment") b.erase("id");
   checkSavableTexts(b);
   return {category.get<std::string>(), b};
 }

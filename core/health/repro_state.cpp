@@ -55,6 +55,10 @@ bool isBuffaloBreed(const std::optional<std::string>& breed) {
   return false;
 }
 
+int heiferBreedingAgeDays(const std::optional<std::string>& breed, const ReproValues& values) {
+  return isBuffaloBreed(breed) ? values.buffaloHeiferBreedingAgeDays : values.heiferBreedingAgeDays;
+}
+
 int gestationDays(const std::optional<std::string>& breed) { return isBuffaloBreed(breed) ? 310 : 280; }
 int standardLactationDays(const std::optional<std::string>& breed) { return isBuffaloBreed(breed) ? 270 : 305; }
 
@@ -165,7 +169,7 @@ ReproState reproState(const AnimalFacts& animal, const std::vector<BreedingEvent
     r.pastVwp = *r.dim >= values.vwpDays;
   } else {
     const bool cow = animal.parity && *animal.parity >= 1 && animal.lifeStage == "milking_cow";
-    r.pastVwp = cow || (r.isHeifer && r.ageDays >= values.heiferBreedingAgeDays);
+    r.pastVwp = cow || (r.isHeifer && r.ageDays >= heiferBreedingAgeDays(animal.breed, values));
   }
   // Only a pregnancy predicts a calving: the same reading as the breeding
   // status, on the farm's today.

@@ -37,7 +37,13 @@ struct ReproValues {
   int vwpDays = 60;
   int freshDays = 14;
   int heiferBreedingAgeDays = 400;
+  // Buffalo heifers come to breeding age much later than cattle: about two
+  // years old.
+  int buffaloHeiferBreedingAgeDays = 730;
 };
+
+// The age in days from which a heifer of this breed is bred.
+int heiferBreedingAgeDays(const std::optional<std::string>& breed, const ReproValues& values);
 
 // Gestation by breed: 310 days for the buffalo breeds, else 280.
 bool isBuffaloBreed(const std::optional<std::string>& breed);

@@ -8,6 +8,7 @@
 #include "core/health/detail_notes.h"
 #include "core/health/health_record.h"
 #include "core/health/withdrawal.h"
+#include "core/util/future_day.h"
 #include "core/util/record_fields.h"
 #include "core/util/text.h"
 
@@ -89,10 +90,6 @@ json TreatmentRecorder::record(const api::Actor& actor, const json& raw) {
 
   withdrawalDays(input, "milk_withdrawal_days");
   withdrawalDays(input, "meat_withdrawal_days");
-  if (input.contains("followup_date") && input["followup_date"].is_string()) {
-    const std::string f = input["followup_date"].get<std::string>();
-    if (!f.empty() && !fields::isRecordDate(f)) fields::refuse("followup_date");
-  }
   DetailPairs pairs;
   for (const char* key : kTreatmentDetailKeys) {
     auto v = limitedText(input, key, 300);
@@ -101,8 +98,13 @@ json TreatmentRecorder::record(const api::Actor& actor, const json& raw) {
   const auto freeNote = limitedText(input, "notes", 4000);
   auto notes = writeDetailNotes(pairs, freeNote);
   const auto missing = missingTreatmentFields(input, costGiven);
+  // The day given is not in the future; the withdrawal's end and the
+  // follow-up lie after it, within the longest withdrawal a record may hold.
   const std::string date = fieldText(input, "date").value_or(time.dateOf(clock_.nowMillis()));
+  refuseFutureDay(date, latestRecordDay(clock_.nowMillis()));
   const auto endDate = fieldText(input, "withdrawal_end_date");
+  refuseDayAfter("withdrawal_end_date", endDate, date, kLongestWithdrawalDays);
+  refuseDayAfter("followup_date", fieldText(input, "followup_date"), date, kLongestWithdrawalDays);
 
   const json answerBase{{"animal_id", animal.id}, {"animal_tag", animal.tag}, {"farm_id", farmId}};
   if (header.id) {

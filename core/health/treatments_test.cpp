@@ -196,13 +196,17 @@ TEST(Treatments, WarningsEndByThemselvesAndTheDaysMilk) {
   };
   EXPECT_EQ(at("2025-12-14T05:59:00+05:00").size(), 1u);  // milk only: a typed end sets no meat withdrawal
   EXPECT_EQ(at("2025-12-14T06:00:00+05:00").size(), 0u);
+  // The milk of a day follows the same withdrawal: from the treatment's day
+  // up to, not including, the first safe milking at 06:00 on the end date.
   f.t.core().database()->read([&](db::Sql& sql) {
     WithdrawalService w(sql, f.farmId);
-    EXPECT_TRUE(w.isMilkWithheld(f.cow, "2025-12-10"));
-    EXPECT_TRUE(w.isMilkWithheld(f.cow, "2025-12-14"));  // the whole end date's milk is withheld
-    EXPECT_FALSE(w.isMilkWithheld(f.cow, "2025-12-09"));
-    EXPECT_FALSE(w.isMilkWithheld(f.cow, "2025-12-15"));
-    EXPECT_EQ(w.milkWithheldOn("2025-12-12"), (std::set<std::string>{f.cow}));
+    const std::set<std::string> all{"morning", "afternoon", "evening"};
+    EXPECT_EQ(w.milkWithheldOn("2025-12-10").at(f.cow).sessions, all);
+    EXPECT_EQ(w.milkWithheldOn("2025-12-13").at(f.cow).sessions, all);
+    EXPECT_EQ(w.milkWithheldOn("2025-12-13").at(f.cow).untilDate, "2025-12-14");
+    EXPECT_EQ(w.milkWithheldOn("2025-12-13").at(f.cow).untilTime, "06:00");
+    EXPECT_FALSE(w.milkWithheldOn("2025-12-14").count(f.cow));
+    EXPECT_FALSE(w.milkWithheldOn("2025-12-09").count(f.cow));
   });
 }
 

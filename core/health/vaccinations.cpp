@@ -9,10 +9,15 @@
 #include "core/health/vaccine_protocols.h"
 #include "core/health/withdrawal.h"
 #include "core/herd/animal_service.h"
+#include "core/util/future_day.h"
 #include "core/util/record_fields.h"
 #include "core/util/text.h"
 
 namespace velmora::health {
+
+// The latest day a dose may carry: doses dated ahead are recorded as
+// scheduled, and a year ahead is as far as anyone schedules one.
+std::string latestScheduledDose(Millis now) { return FarmTime("").addDays(latestRecordDay(now), 366); }
 
 namespace {
 
@@ -135,6 +140,9 @@ json Vaccinations::recordDose(const api::Actor& actor, const json& raw, const st
   dose.templateId = toLower(dose.templateId);
   dose.doseNumber = doseNumberOf(input);
   dose.dateGiven = fieldText(input, "date_given").value_or(fieldText(input, "date").value_or(today()));
+  // A dose dated ahead is recorded as scheduled; a year ahead is as far as
+  // anyone schedules one, and a later day is a slip of the keyboard.
+  if (dose.dateGiven > latestScheduledDose(clock_.nowMillis())) fields::refuse("date_given");
   dose.lotNumber = limitedText(input, "lot_number", 50);
   dose.route = limitedText(input, "route", 50);
   if (auto e = fieldText(input, "expiry_date"); e && !fields::isRecordDate(*e)) fields::refuse("expiry_date");

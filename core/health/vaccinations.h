@@ -16,6 +16,9 @@
 
 namespace velmora::health {
 
+// The latest day a dose may be dated (as a scheduled one) at `now`.
+std::string latestScheduledDose(Millis now);
+
 struct DoseFields {
   std::optional<std::string> id, recordedAt;
   std::string templateId;

@@ -13,10 +13,9 @@ namespace velmora::health {
 
 namespace {
 
-// The longest withdrawal a record or a product may carry, in days. An event
-// dated earlier than this (plus a margin for the time of day and the next
-// milking) can no longer hold a running withdrawal from its day counts.
-constexpr int kLongestWithdrawalDays = 3650;
+// An event dated earlier than the longest withdrawal (plus a margin for the
+// time of day and the next milking) can no longer hold a running withdrawal
+// from its day counts.
 constexpr int kCandidateMarginDays = 2;
 
 std::optional<double> dayCount(const std::map<std::string, std::string>& d, std::initializer_list<const char*> keys) {
@@ -75,19 +74,27 @@ Withdrawal treatmentWithdrawal(const TreatmentFacts& event, const std::vector<Pr
   const auto clock = adminText ? readClockTime(*adminText) : std::nullopt;
   w.hasAdminTime = adminText.has_value();
   const Millis administered = time.at(event.date, clock ? clock->first : 0, clock ? clock->second : 0);
+  w.administeredAt = administered;
 
-  if (w.milkDays) w.milkSafeAt = administered + static_cast<Millis>(std::llround(*w.milkDays * kDayMs));
+  // A withdrawal of 0 days holds nothing back: no warning runs until the
+  // next milking or until later the same day.
+  if (w.milkDays && *w.milkDays > 0)
+    w.milkSafeAt = administered + static_cast<Millis>(std::llround(*w.milkDays * kDayMs));
   else if (event.withdrawalEndDate) w.milkSafeAt = time.startOf(*event.withdrawalEndDate);
   if (w.milkSafeAt) {
     w.firstSafeMilking = firstMilkingSlotAtOrAfter(time, *w.milkSafeAt);
     w.firstSafeMilkingDate = time.dateOf(*w.firstSafeMilking);
     w.firstSafeMilkingTime = time.timeOf(*w.firstSafeMilking);
   }
-  if (w.meatDays) {
+  if (w.meatDays && *w.meatDays > 0) {
     w.meatSafeAt = administered + static_cast<Millis>(std::llround(*w.meatDays * kDayMs));
     w.meatSafeDate = time.dateOf(*w.meatSafeAt);
   }
   return w;
+}
+
+bool withholdsMilking(const Withdrawal& w, Millis milking) {
+  return w.firstSafeMilking && w.administeredAt <= milking && milking < *w.firstSafeMilking;
 }
 
 void mergeWithdrawal(Withdrawal& current, const Withdrawal& next) {
@@ -135,12 +142,11 @@ std::vector<ProductDays> WithdrawalService::library() {
   return out;
 }
 
-std::map<std::string, Withdrawal> WithdrawalService::byAnimal(Millis now) {
+std::vector<std::pair<std::string, Withdrawal>> WithdrawalService::eventWithdrawals(const std::string& day) {
   // Every event that can still hold a withdrawal, however many newer events
   // the farm has: those dated within the longest withdrawal, and those whose
   // typed end is not yet past.
-  const std::string today = time_.dateOf(now);
-  const std::string since = time_.addDays(today, -(kLongestWithdrawalDays + kCandidateMarginDays));
+  const std::string since = time_.addDays(day, -(kLongestWithdrawalDays + kCandidateMarginDays));
   const auto rows = sql_.all(
       "SELECT id, animal_id, date, notes, withdrawal_end_date FROM health_events WHERE farm_id = ? "
       "AND (date >= ? OR withdrawal_end_date >= ?) AND (withdrawal_end_date IS NOT NULL "
@@ -148,19 +154,44 @@ std::map<std::string, Withdrawal> WithdrawalService::byAnimal(Millis now) {
       "OR lower(notes) LIKE '%milk_discard_days%' OR lower(notes) LIKE '%meat_withhold_days%' "
       "OR lower(notes) LIKE '%drug%' OR lower(notes) LIKE '%product%') "
       "ORDER BY date DESC, id DESC",
-      {farmId_, since, time_.addDays(today, -1)});
+      {farmId_, since, time_.addDays(day, -1)});
   const auto lib = library();
-  std::map<std::string, Withdrawal> out;
+  std::vector<std::pair<std::string, Withdrawal>> out;
   for (const auto& r : rows) {
     if (!r["date"].is_string() || !fields::isRecordDate(r["date"].get<std::string>())) continue;
     TreatmentFacts facts{r["date"].get<std::string>(), std::nullopt, std::nullopt};
     if (r["notes"].is_string()) facts.notes = r["notes"].get<std::string>();
     if (r["withdrawal_end_date"].is_string() && fields::isRecordDate(r["withdrawal_end_date"].get<std::string>()))
       facts.withdrawalEndDate = r["withdrawal_end_date"].get<std::string>();
-    const Withdrawal w = treatmentWithdrawal(facts, lib, time_);
-    const std::string animal = r["animal_id"].is_string() ? r["animal_id"].get<std::string>() : "";
+    out.emplace_back(r["animal_id"].is_string() ? r["animal_id"].get<std::string>() : "",
+                     treatmentWithdrawal(facts, lib, time_));
+  }
+  return out;
+}
+
+std::map<std::string, Withdrawal> WithdrawalService::byAnimal(Millis now) {
+  std::map<std::string, Withdrawal> out;
+  for (const auto& [animal, w] : eventWithdrawals(time_.dateOf(now))) {
     auto [it, first] = out.try_emplace(animal, w);
     if (!first) mergeWithdrawal(it->second, w);
+  }
+  return out;
+}
+
+std::map<std::string, WithheldMilkings> WithdrawalService::milkWithheldOn(const std::string& date) {
+  std::map<std::string, WithheldMilkings> out;
+  std::map<std::string, Millis> until;
+  for (const auto& [animal, w] : eventWithdrawals(date)) {
+    for (std::size_t i = 0; i < std::size(kMilkingHours); ++i) {
+      if (!withholdsMilking(w, time_.at(date, kMilkingHours[i], 0))) continue;
+      WithheldMilkings& held = out[animal];
+      held.sessions.insert(kMilkingSessions[i]);
+      if (*w.firstSafeMilking > until[animal]) {
+        until[animal] = *w.firstSafeMilking;
+        held.untilDate = *w.firstSafeMilkingDate;
+        held.untilTime = *w.firstSafeMilkingTime;
+      }
+    }
   }
   return out;
 }
@@ -241,23 +272,6 @@ json WithdrawalService::warnings(Millis now) {
     return a["due_at"].get<Millis>() < b["due_at"].get<Millis>();
   });
   return out;
-}
-
-std::set<std::string> WithdrawalService::milkWithheldOn(const std::string& date) {
-  std::set<std::string> out;
-  for (const auto& r : sql_.all("SELECT DISTINCT animal_id FROM health_events WHERE farm_id = ? AND date <= ? "
-                                "AND withdrawal_end_date >= ? AND animal_id IS NOT NULL",
-                                {farmId_, date, date}))
-    out.insert(r["animal_id"].get<std::string>());
-  return out;
-}
-
-bool WithdrawalService::isMilkWithheld(const std::string& animalId, const std::string& date) {
-  return sql_
-      .one("SELECT 1 AS y FROM health_events WHERE farm_id = ? AND animal_id = ? AND date <= ? "
-           "AND withdrawal_end_date >= ? LIMIT 1",
-           {farmId_, animalId, date, date})
-      .has_value();
 }
 
 }  // namespace velmora::health

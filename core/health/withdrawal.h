@@ -44,10 +44,28 @@ struct Withdrawal {
   std::optional<std::string> drug;
   std::optional<double> milkDays, meatDays;
   bool hasAdminTime = false;
+  Millis administeredAt = 0;  // the treatment's day at its time given, else 00:00
 };
 
-// The milkings of every farm day, in hours after the start of the day.
+// The longest withdrawal a record or a product may carry, in days.
+inline constexpr int kLongestWithdrawalDays = 3650;
+
+// The milkings of every farm day, in hours after the start of the day, and
+// the names the milk book gives them, in the same order.
 inline constexpr int kMilkingHours[] = {6, 14, 22};
+inline constexpr const char* kMilkingSessions[] = {"morning", "afternoon", "evening"};
+
+// The milkings of one animal on one farm day whose milk must not be sold or
+// drunk, and the first safe milking after the last of them.
+struct WithheldMilkings {
+  std::set<std::string> sessions;
+  std::string untilDate, untilTime;
+};
+
+// Whether the milking at `milking` falls under this treatment's withdrawal:
+// at or after the drug was given and before the first safe milking. Milk
+// drawn before the drug went in is not touched by it.
+bool withholdsMilking(const Withdrawal& w, Millis milking);
 
 // The first milking slot at or after T.
 Millis firstMilkingSlotAtOrAfter(const FarmTime& time, Millis t);
@@ -70,15 +88,20 @@ class WithdrawalService {
   // The two warnings (milk, meat) of every animal still under withdrawal at
   // `now`, earliest first.
   json warnings(Millis now);
-  // The animals whose milk of farm-local date D is withheld: an event dated
-  // on or before D whose typed withdrawal end is on or after D.
-  std::set<std::string> milkWithheldOn(const std::string& date);
-  bool isMilkWithheld(const std::string& animalId, const std::string& date);
+  // The milkings of farm-local date D whose milk is withheld, per animal,
+  // from the same withdrawal of each treatment as the warnings: whatever
+  // set it (milk days, a typed end date, both, several treatments), a
+  // milking before the first safe milking is withheld, one at or after it
+  // is not.
+  std::map<std::string, WithheldMilkings> milkWithheldOn(const std::string& date);
 
   const FarmTime& time() const { return time_; }
 
  private:
   std::vector<ProductDays> library();
+  // Each event that can still hold a withdrawal on farm-local date D (or
+  // later), with its animal, newest first.
+  std::vector<std::pair<std::string, Withdrawal>> eventWithdrawals(const std::string& day);
   db::Sql& sql_;
   std::string farmId_;
   FarmTime time_;

@@ -42,6 +42,13 @@ const SlotCase kSlots[] = {
     {"an unreadable time counts from midnight", "UTC", "2025-03-01", "admin_time: evening | milk_withdrawal_days: 1",
      nullptr, "2025-03-02 06:00", "2025-03-02T06:00:00.000Z", ""},
     {"nothing to withdraw", "UTC", "2025-03-01", "drug: Vitamin", nullptr, "", "", ""},
+    {"0 days of meat hold nothing back, even given late in the day", "UTC", "2025-03-01",
+     "admin_time: 22:00 | milk_withdrawal_days: 2 | meat_withdrawal_days: 0", nullptr, "2025-03-03 22:00",
+     "2025-03-03T22:00:00.000Z", ""},
+    {"0 days of milk hold nothing back", "UTC", "2025-03-01", "admin_time: 22:00 | milk_withdrawal_days: 0", nullptr,
+     "", "", ""},
+    {"0 days of milk and a typed end date: the end date holds", "UTC", "2025-03-01", "milk_withdrawal_days: 0",
+     "2025-03-04", "2025-03-04 06:00", "2025-03-04T06:00:00.000Z", ""},
 };
 
 TEST(Withdrawal, FirstSafeMilkingOnTheFarmsSlots) {

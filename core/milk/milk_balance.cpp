@@ -19,14 +19,16 @@ constexpr Millis kDay = 86400000;
 
 double litresOf(long long hundredths) { return static_cast<double>(hundredths) / 100; }
 
-// Every animal whose milk may not be sold or drunk yet, with the date of her
-// first safe milking. Whoever enters milk is told, whether or not they see
-// the health records: this is the food-safety part of them.
-json milkWithdrawals(health::WithdrawalService& withdrawals, Millis now) {
+// The animals whose milk of the day is withheld, with the milkings and the
+// first safe milking after them. Whoever enters milk is told, whether or
+// not they see the health records: this is the food-safety part of them.
+json milkWithdrawals(const std::map<std::string, health::WithheldMilkings>& withheld) {
   json out = json::array();
-  for (const auto& [animalId, w] : withdrawals.byAnimal(now))
-    if (w.firstSafeMilking && *w.firstSafeMilking > now && w.firstSafeMilkingDate)
-      out.push_back({{"animal_id", animalId}, {"until", *w.firstSafeMilkingDate}});
+  for (const auto& [animalId, held] : withheld)
+    out.push_back({{"animal_id", animalId},
+                   {"sessions", held.sessions},
+                   {"until", held.untilDate},
+                   {"until_time", held.untilTime}});
   return out;
 }
 
@@ -46,8 +48,8 @@ json MilkBalance::balance(const std::string& farmId, const std::string& day) {
   const long long calves = use ? hundredths((*use)["calves_l"]) : 0;
   const long long home = use ? hundredths((*use)["home_l"]) : 0;
   const long long discarded = use ? hundredths((*use)["discarded_l"]) : 0;
-  health::WithdrawalService withdrawals(sql_, farmId);
-  const WithdrawnMilk withdrawn = withdrawnMilk(sql_, farmId, day, kSlotWinner, withdrawals.milkWithheldOn(day));
+  const auto withheld = health::WithdrawalService(sql_, farmId).milkWithheldOn(day);
+  const WithdrawnMilk withdrawn = withdrawnMilk(sql_, farmId, day, kSlotWinner, withheld);
   const Shrink shrink = shrinkOf(produced, sold, calves + home + discarded);
   return json{{"day", day},
               {"ready", true},
@@ -62,7 +64,7 @@ json MilkBalance::balance(const std::string& farmId, const std::string& day) {
               {"shrink", shrink.litres},
               {"shrinkPct", shrink.pct ? json(*shrink.pct) : json(nullptr)},
               {"band", shrink.band},
-              {"withdrawals", milkWithdrawals(withdrawals, clock_.nowMillis())}};
+              {"withdrawals", milkWithdrawals(withheld)}};
 }
 
 void MilkBalance::saveDayUse(const api::Actor& actor, const DayUse& use) {

@@ -142,13 +142,13 @@ const std::vector<Case>& cases() {
       {"balance: milk of a treated cow is the suggested discard",
        [](MilkFarm& f) {
          f.exec("INSERT INTO health_events (id, farm_id, animal_id, event_type, date, withdrawal_end_date) "
-                "VALUES ('h1', ?, ?, 'treatment', '2025-12-10', '2025-12-12')",
+                "VALUES ('h1', ?, ?, 'treatment', '2025-12-10', '2025-12-13')",
                 {f.farmId, kCowB});
        },
        join(hundredLitres(), {{"GET", std::string("/api/milk/balance?day=") + kDay, nullptr, 200,
                                {{"suggestedDiscard", {{"litres", 35}, {"animals", 1}}}}}}),
        "SELECT COUNT(*) AS n FROM milk_records", json::array({{{"n", 3}}})},
-      {"balance: the cows whose milk is still withheld now, with their first safe milking",
+      {"balance: the cows whose milk of the day is withheld, with their first safe milking",
        [](MilkFarm& f) {
          f.exec("INSERT INTO health_events (id, farm_id, animal_id, event_type, date, withdrawal_end_date) "
                 "VALUES ('h1', ?, ?, 'treatment', '2025-12-10', '2025-12-15'), "
@@ -156,7 +156,15 @@ const std::vector<Case>& cases() {
                 {f.farmId, kCowB, f.farmId, kCowA});
        },
        {{"GET", "/api/milk/balance?day=2025-12-01", nullptr, 200,
-         {{"withdrawals", json::array({{{"animal_id", kCowB}, {"until", "2025-12-15"}}})}}}},
+         {{"withdrawals", json::array({{{"animal_id", kCowA},
+                                        {"sessions", {"afternoon", "evening", "morning"}},
+                                        {"until", "2025-12-05"},
+                                        {"until_time", "06:00"}}})}}},
+        {"GET", "/api/milk/balance?day=2025-12-12", nullptr, 200,
+         {{"withdrawals", json::array({{{"animal_id", kCowB},
+                                        {"sessions", {"afternoon", "evening", "morning"}},
+                                        {"until", "2025-12-15"},
+                                        {"until_time", "06:00"}}})}}}},
        "SELECT COUNT(*) AS n FROM milk_records", json::array({{{"n", 0}}})},
       {"the day's use is saved once, then updated", nullptr,
        {use(1, 2, 3, 200, {{"saved", true}}),

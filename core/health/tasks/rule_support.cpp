@@ -26,6 +26,13 @@ bool pregnantNow(const HerdAnimal& a) {
   return !a.repro.lastCalving || a.repro.lastPregCheck->date > *a.repro.lastCalving;
 }
 
+bool hasHealthRecordSince(const Snapshot& s, const std::string& animalId, const std::string& type,
+                          const std::string& date) {
+  for (const HealthEvent* e : s.healthOf(animalId))
+    if (e->type == type && e->date >= date) return true;
+  return false;
+}
+
 Task animalTask(const std::string& animalId, const char* rule, const char* domain, const char* cadence) {
   Task t;
   t.ruleId = rule;

@@ -51,6 +51,17 @@ std::optional<BreedingEventFacts> serviceSinceCalving(const HerdAnimal& a);
 // Pregnant by her latest check, when that check is later than her last
 // calving (a check before the calving speaks of the calf she has had).
 bool pregnantNow(const HerdAnimal& a);
+// The health-record types that close a job when they are recorded: the
+// treatment dialog offers each of them as a case type.
+inline constexpr const char* kFreshScreenType = "fresh_screen";
+inline constexpr const char* kPostpartumExamType = "postpartum_exam";
+inline constexpr const char* kKetosisTestType = "bhb_test";
+inline constexpr const char* kDryOffType = "dry_off";
+inline constexpr const char* kCloseUpType = "close_up";
+inline constexpr const char* kSyncStepType = "sync_step";
+// Whether the animal has a health record of `type` dated on or after `date`.
+bool hasHealthRecordSince(const Snapshot& s, const std::string& animalId, const std::string& type,
+                          const std::string& date);
 // A task about one animal, with the fields every such rule fills alike.
 Task animalTask(const std::string& animalId, const char* rule, const char* domain, const char* cadence);
 // The first number at the start of `text` (after blanks): "3 (lame)" reads 3.

@@ -67,6 +67,8 @@ void syncStepDue(const Snapshot& s, Tasks& out) {
     if (start > s.now) continue;
     const HerdAnimal* a = step.animalId ? s.animal(*step.animalId) : nullptr;
     if (a && !a->active) continue;
+    // Given and recorded as a breeding-plan injection on or after its day.
+    if (step.animalId && hasHealthRecordSince(s, *step.animalId, kSyncStepType, *step.scheduledDate)) continue;
     const std::string name = step.templateName.value_or("Sync");
     const std::string tag = step.animalId ? s.tagOf(*step.animalId) : "";
     Task t;
@@ -148,23 +150,37 @@ void openPastVwpNotBred(const Snapshot& s, Tasks& out) {
     if (service ? *sinceService <= 21 : (a.repro.dim && *a.repro.dim <= late)) continue;
     const bool overdue = !a.repro.dim || !sinceService || std::max(*a.repro.dim, *sinceService) > late;
     const std::string tag = s.tagOf(a.facts.id);
+    const std::string served =
+        service ? "last service " + std::to_string(*sinceService) + "d ago" : std::string("no service recorded");
+    // A heifer that never calved is waiting for her first service, not
+    // past a waiting period after a calving: she is told apart, so no screen
+    // says she calved long ago.
+    const bool heifer = !a.repro.lastCalving && a.repro.isHeifer;
     Task t = animalTask(a.facts.id, "OPEN_PAST_VWP_NOT_BRED", "breeding", "weekly");
     t.id = "OPEN_PAST_VWP:" + a.facts.id;
-    t.title = "🐄 " + tag + ": Breeding follow-up overdue";
-    t.reason = "Open " + dimState(a, "no calving") + " · past VWP (" + number(v.vwpDays) + "d) · " +
-               (service ? "last service " + std::to_string(*sinceService) + "d ago" : "no service recorded");
+    if (heifer) {
+      t.title = "🐄 " + tag + ": Heifer of breeding age not bred";
+      t.reason = "Heifer · age " + std::to_string(a.repro.ageDays * 12 / 365) + " months · never calved · " + served;
+    } else {
+      t.title = "🐄 " + tag + ": Breeding follow-up overdue";
+      t.reason = "Open " + dimState(a, "no calving") + " · past VWP (" + number(v.vwpDays) + "d) · " + served;
+    }
     t.dueDate = s.today;
     t.severity = overdue ? "overdue" : "due";
     t.actionRoute = breedingLink(nullptr, tag);
-    t.meta = {{"service_rate_min_pct", v.serviceRateMinPct}};
+    t.meta = {{"service_rate_min_pct", v.serviceRateMinPct}, {"heifer", heifer}};
     out.push_back(std::move(t));
   }
 }
 
+// The check-up is done once it is recorded as what it is (a post-calving
+// examination since her last calving), or once the vet has checked her for
+// a new pregnancy, which examines her all the same.
 void postpartumExam(const Snapshot& s, Tasks& out) {
   for (const auto& a : s.animals) {
     if (!considered(a) || !a.repro.lastCalving || *a.repro.dim < 25 || *a.repro.dim > 35) continue;
     if (a.repro.lastPregCheck && a.repro.lastPregCheck->date > *a.repro.lastCalving) continue;
+    if (hasHealthRecordSince(s, a.facts.id, kPostpartumExamType, *a.repro.lastCalving)) continue;
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, "POSTPARTUM_EXAM_30DIM", "fresh", "weekly");
     t.id = "POSTPARTUM_EXAM:" + a.facts.id;

@@ -27,6 +27,13 @@ std::optional<Target> beforeCalving(const Snapshot& s, const HerdAnimal& a, doub
 
 const char* targetSeverity(int d) { return d == 0 ? "due" : d < 0 ? "overdue" : "upcoming"; }
 
+// Whether a record of `type` stands for this pregnancy: dated on or after
+// the service (else the check) her predicted calving rests on.
+bool recordedForThisPregnancy(const Snapshot& s, const HerdAnimal& a, const char* type) {
+  const auto& since = a.repro.lastService ? a.repro.lastService : a.repro.lastPregCheck;
+  return hasHealthRecordSince(s, a.facts.id, type, since ? since->date : std::string());
+}
+
 }  // namespace
 
 void calvingWatch(const Snapshot& s, Tasks& out) {
@@ -48,13 +55,14 @@ void calvingWatch(const Snapshot& s, Tasks& out) {
   }
 }
 
-// A cow already standing dry in the register has been dried off.
+// A cow already standing dry in the register, or recorded as dried off for
+// this pregnancy, has been dried off.
 void dryOffDue(const Snapshot& s, Tasks& out) {
   const double n = s.values.dryOffDaysBeforeCalving;
   for (const auto& a : s.animals) {
     if (a.facts.lifeStage == "dry_cow") continue;
     const auto target = beforeCalving(s, a, n);
-    if (!target) continue;
+    if (!target || recordedForThisPregnancy(s, a, kDryOffType)) continue;
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, "DRY_OFF_DUE", "treatment", "weekly");
     t.id = "DRY_OFF_DUE:" + tag + ":" + target->date;
@@ -73,7 +81,7 @@ void dryOffDue(const Snapshot& s, Tasks& out) {
 void closeUpMove(const Snapshot& s, Tasks& out) {
   for (const auto& a : s.animals) {
     const auto target = beforeCalving(s, a, s.values.closeUpDaysBeforeCalving);
-    if (!target) continue;
+    if (!target || recordedForThisPregnancy(s, a, kCloseUpType)) continue;
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, "CLOSE_UP_MOVE", "calving", "weekly");
     t.id = "CLOSE_UP_MOVE:" + tag + ":" + target->date;

@@ -70,16 +70,31 @@ void withdrawalMeat(const Snapshot& s, Tasks& out) {
   }
 }
 
+namespace {
+
+bool followedUp(const std::string& type) { return type == "treatment" || type == "mastitis" || type == "lameness"; }
+
+// The follow-up is given once a later treatment of hers is recorded on or
+// after its date: the job's "Done" records exactly that.
+bool followupRecorded(const Snapshot& s, const HealthEvent& e, const std::string& followup) {
+  for (const HealthEvent* later : s.healthOf(e.animalId))
+    if (later->id != e.id && followedUp(later->type) && later->date >= followup && later->date >= e.date) return true;
+  return false;
+}
+
+}  // namespace
+
 void treatmentDoseDue(const Snapshot& s, Tasks& out) {
   for (const auto& e : s.health) {
-    if (e.type != "treatment" && e.type != "mastitis" && e.type != "lameness") continue;
+    if (!followedUp(e.type)) continue;
     const HerdAnimal* a = s.animal(e.animalId);
     if (!a || !a->active) continue;
     const auto followup = detailOf(e.details, {"followup_date", "followupDate"});
     if (!followup || !fields::isRecordDate(*followup)) continue;
-    if (*fields::parseMoment(*followup + "T00:00:00Z") > s.now) continue;
+    if (s.time.startOf(*followup) > s.now) continue;  // from the start of that farm day
     const std::string outcome = toLower(detailOf(e.details, {"outcome"}).value_or(""));
     if (containsAny(outcome, {"cured", "recovering", "died", "culled"})) continue;
+    if (followupRecorded(s, e, *followup)) continue;
     const int n = daysSince(s, *followup);
     const std::string tag = s.tagOf(e.animalId);
     Task t = animalTask(e.animalId, "TREATMENT_DOSE_DUE", "treatment", "daily");
@@ -99,7 +114,7 @@ void freshScreen(const Snapshot& s, Tasks& out) {
     if (!considered(a) || !a.repro.fresh || *a.repro.dim > v.observeThroughDim) continue;
     bool screened = false;
     for (const HealthEvent* e : s.healthOf(a.facts.id))
-      if (e->type == "fresh_screen" && e->date >= s.today) screened = true;
+      if (e->type == kFreshScreenType && e->date >= s.today) screened = true;
     if (screened) continue;
     const std::string dim = std::to_string(*a.repro.dim);
     const std::string tag = s.tagOf(a.facts.id);
@@ -125,7 +140,8 @@ void ketosisTest(const Snapshot& s, Tasks& out) {
       continue;
     bool tested = false;
     for (const HealthEvent* e : s.healthOf(a.facts.id))
-      if (e->date >= *a.repro.lastCalving && e->notes && toLower(*e->notes).find("bhb") != std::string::npos)
+      if (e->date >= *a.repro.lastCalving &&
+          (e->type == kKetosisTestType || (e->notes && toLower(*e->notes).find("bhb") != std::string::npos)))
         tested = true;
     if (tested) continue;
     const std::string dim = std::to_string(*a.repro.dim);
@@ -143,6 +159,8 @@ void ketosisTest(const Snapshot& s, Tasks& out) {
   }
 }
 
+// Her newest hoof record decides: a check recorded after a lame score,
+// with a better score or none, closes the follow-up.
 void lameFollowup(const Snapshot& s, Tasks& out) {
   const auto& v = s.values;
   for (const auto& a : s.animals) {
@@ -150,8 +168,8 @@ void lameFollowup(const Snapshot& s, Tasks& out) {
     const HealthEvent* newest = nullptr;  // health events come newest first
     for (const HealthEvent* e : s.healthOf(a.facts.id)) {
       const std::string type = toLower(e->type);
-      if (!e->notes || (type.find("loco") == std::string::npos && type.find("lamen") == std::string::npos &&
-                        type.find("score") == std::string::npos))
+      if (type.find("loco") == std::string::npos && type.find("lamen") == std::string::npos &&
+          type.find("score") == std::string::npos)
         continue;
       newest = e;
       break;

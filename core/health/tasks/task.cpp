@@ -17,9 +17,10 @@ int severityRank(const std::string& s) {
   return 5;
 }
 
-std::optional<Millis> taskTime(const Task& t) {
+std::optional<Millis> taskTime(const FarmTime& time, const Task& t) {
   if (t.dueDate) {
-    if (auto at = fields::parseMoment(t.dueDate->substr(0, 10) + "T00:00:00Z")) return at;
+    const std::string date = t.dueDate->substr(0, 10);
+    if (fields::isRecordDate(date)) return time.startOf(date);
   }
   return t.dueAt;
 }

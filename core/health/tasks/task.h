@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/health/farm_time.h"
 #include "core/util/clock.h"
 #include "core/util/json.h"
 
@@ -25,9 +26,11 @@ struct Task {
 // stop 0, overdue 1, due 2, upcoming 3, info 4, anything else 5.
 int severityRank(const std::string& severity);
 
-// The instant the window and the order read a job at: its due date at
-// 00:00 UTC, else its due instant; none when it has neither.
-std::optional<Millis> taskTime(const Task& t);
+// The instant the window and the order read a job at: the start of its due
+// date on the farm's clock (a job due today is today's all day, whichever
+// side of UTC the farm lies), else its due instant; none when it has
+// neither.
+std::optional<Millis> taskTime(const FarmTime& time, const Task& t);
 
 json toJson(const Task& t);
 

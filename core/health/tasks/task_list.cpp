@@ -42,7 +42,7 @@ Raised raise(const Snapshot& s) {
 }
 
 bool inWindow(const Snapshot& s, Horizon h, const Task& t) {
-  const auto at = taskTime(t);
+  const auto at = taskTime(s.time, t);
   if (!at || t.severity == "stop") return true;
   const Millis start = s.time.startOf(s.today);
   if (h == Horizon::Today) return *at >= start - 1000 && *at <= s.time.startOf(s.time.addDays(s.today, 1)) + 1000;
@@ -77,7 +77,7 @@ std::vector<Task> taskList(const Snapshot& s, const Raised& raised, Horizon h, c
   std::vector<std::size_t> order(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     order[i] = i;
-    keys.emplace_back(taskTime(list[i]), toLower(list[i].title));
+    keys.emplace_back(taskTime(s.time, list[i]), toLower(list[i].title));
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const int ra = severityRank(list[a].severity), rb = severityRank(list[b].severity);

@@ -135,7 +135,8 @@ TEST(TaskRoute, RefusesBadQueriesAndAnswersItsShape) {
   std::set<std::string> keys;
   for (const auto& [k, v] : a.items()) keys.insert(k);
   EXPECT_EQ(keys, (std::set<std::string>{"ok", "horizon", "domain", "asOf", "farmTimezone", "tasks", "counts",
-                                         "activity", "freshCows", "timeline", "tags", "templates"}));
+                                         "activity", "freshCows", "timeline", "tags", "templates",
+                                         "treatmentMarks"}));
   EXPECT_EQ(a["asOf"], "2026-03-10T05:00:00.000Z");
   EXPECT_EQ(a["farmTimezone"], "Asia/Karachi");
   EXPECT_EQ(a["tags"][f.cow], "C001");
@@ -213,6 +214,27 @@ TEST(TaskRoute, ActivityFreshCowsAndFortnight) {
     EXPECT_LE(e["date"].get<std::string>(), TaskFarm::day(14));
   }
   EXPECT_FALSE(a["timeline"].empty());
+}
+
+// The treatment cards' marks come from the core: the defaults, with the
+// farm's thresholds laid over them key by key (numbers or numeric text).
+TEST(TaskRoute, TreatmentMarksFollowTheFarmsThresholds) {
+  TaskFarm f;
+  const json defaults = f.tasks("horizon=month")["treatmentMarks"];
+  EXPECT_EQ(defaults["LAMENESS_REVIEW"], (json{{"ok", 2}, {"alarm", 4}}));
+  EXPECT_EQ(defaults["MASTITIS_REVIEW"], (json{{"ok", 5}, {"alarm", 10}, {"great", 2}}));
+  EXPECT_EQ(defaults["METRITIS_REVIEW"], (json{{"ok", 5}, {"alarm", 10}}));
+  const auto saved = f.t.call("PUT", "/api/health/settings",
+                              json{{"breeding", json::object()},
+                                   {"vaccination", json::object()},
+                                   {"treatment", {{"lamenessGoal", 3}, {"lamenessIntervene", "6"},
+                                                  {"mastitisFirstMonthIntervene", 12}, {"metritisGoal", "soon"}}}});
+  ASSERT_EQ(saved.status, 200) << saved.body.dump();
+  const json marks = f.tasks("horizon=month&domain=treatment")["treatmentMarks"];
+  EXPECT_EQ(marks["LAMENESS_REVIEW"], (json{{"ok", 3}, {"alarm", 6}}));
+  EXPECT_EQ(marks["MASTITIS_REVIEW"], (json{{"ok", 5}, {"alarm", 12}, {"great", 2}}));
+  EXPECT_EQ(marks["METRITIS_REVIEW"], (json{{"ok", 5}, {"alarm", 10}}));  // not a number: the default holds
+  EXPECT_EQ(marks["KETOSIS_REVIEW"], defaults["KETOSIS_REVIEW"]);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/health/detail_notes.h"
 #include "core/health/tasks/rules.h"
+#include "core/health/tasks/treatment_marks.h"
 #include "core/util/ids.h"
 #include "core/util/record_fields.h"
 
@@ -127,7 +128,7 @@ json fortnight(const Snapshot& s, const std::vector<Task>& monthTasks) {
   std::set<std::pair<std::string, std::string>> seen;
   for (const auto& t : monthTasks) {
     if (!t.dueDate) continue;
-    const auto at = taskTime(t);
+    const auto at = taskTime(s.time, t);
     if (!at) continue;
     const int d = static_cast<int>(std::floor(static_cast<double>(*at - s.now) / kDayMs + 0.5));
     if (d < 0 || d > 14 || !seen.insert({t.dueDate->substr(0, 10), t.id}).second) continue;
@@ -170,7 +171,8 @@ json tasksAnswer(db::Sql& sql, const Clock& clock, const api::Actor& actor, cons
               {"freshCows", freshCows(s)},
               {"timeline", fortnight(s, month)},
               {"tags", tags},
-              {"templates", templatesJson(s)}};
+              {"templates", templatesJson(s)},
+              {"treatmentMarks", treatmentMarks(treatmentThresholds(sql, actor.farmId))}};
 }
 
 }  // namespace velmora::health::tasks

@@ -190,12 +190,51 @@ const RuleCase kCases[] = {
      "10:00", nullptr},
     {"meat withdrawal running", "WITHDRAWAL_MEAT", treated("treatment", -1, "drug: Oxy | meat_withdrawal_days: 28"),
      "10:00", "stop"},
+    {"meat withdrawal of 0 days, given later today", "WITHDRAWAL_MEAT",
+     treated("treatment", 0, "drug: Oxy | admin_time: 22:00 | meat_withdrawal_days: 0"), "10:00", nullptr},
     // Reviews: one cow in withdrawal is above the mark 0 and within 2.
     {"withdrawal review", "WITHDRAWAL_REVIEW", treated("treatment", -1, "milk_withdrawal_days: 3"), "10:00", "due"},
     {"withdrawal review, nobody held", "WITHDRAWAL_REVIEW", [](TaskFarm&, const std::string&) {}, "10:00", "info"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, RuleFires, ::testing::ValuesIn(kCases));
+
+// A heifer that never calved is not told she "calved long ago", and a
+// buffalo heifer waits for breeding until she is about two years old.
+TEST(NotBredYet, HeifersAreToldApartAndBuffaloWaitLonger) {
+  struct Heifer {
+    const char* breed;
+    int ageDays;
+    const char* title;  // nullptr: no job
+  };
+  const Heifer cases[] = {
+      {"Nili-Ravi", 456, nullptr},  // the 15-month buffalo yearling
+      {"Kundhi (buffalo)", 740, "🐄 C001: Heifer of breeding age not bred"},
+      {"Sahiwal", 456, "🐄 C001: Heifer of breeding age not bred"},
+      {"Sahiwal", 380, nullptr},
+  };
+  for (const Heifer& h : cases) {
+    SCOPED_TRACE(std::string(h.breed) + " " + std::to_string(h.ageDays));
+    TaskFarm f;
+    f.sql("UPDATE animals SET breed = ?, dob = ?, parity = 0, life_stage = 'yearling' WHERE id = ?",
+          {h.breed, TaskFarm::day(-h.ageDays), f.cow});
+    const json found = withRule(f.tasks("horizon=month&asOf=" + testing::urlEncoded(at("10:00"))), "OPEN_PAST_VWP_NOT_BRED");
+    if (!h.title) {
+      EXPECT_EQ(found, json::array());
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]["title"], h.title);
+    EXPECT_EQ(found[0]["meta"]["heifer"], true);
+    EXPECT_EQ(found[0]["reason"].get<std::string>().find("VWP"), std::string::npos) << found[0]["reason"];
+  }
+  TaskFarm f;  // a cow that calved keeps the cow's words
+  f.breeding(f.cow, "calving", -90);
+  const json cow = withRule(f.tasks("horizon=month&asOf=" + testing::urlEncoded(at("10:00"))), "OPEN_PAST_VWP_NOT_BRED");
+  ASSERT_EQ(cow.size(), 1u);
+  EXPECT_EQ(cow[0]["meta"]["heifer"], false);
+  EXPECT_EQ(cow[0]["title"], "🐄 C001: Breeding follow-up overdue");
+}
 
 }  // namespace
 }  // namespace velmora::health::tasks

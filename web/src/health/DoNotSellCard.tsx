@@ -10,13 +10,23 @@ import './health.css';
 // "Do not sell": shown while at least one animal (or, given `animalId`, this
 // animal) is under a milk or meat withdrawal. Hidden for someone who does
 // not see Health, and when the warnings cannot be read. Given `limit`, it
-// lists that many animals and leads to the whole withdrawal register.
-export function DoNotSellCard({ animalId, limit }: { animalId?: string; limit?: number }) {
+// lists that many animals and leads to the whole withdrawal register. A new
+// `version` reads them again: the screen bumps it when it saves a record that
+// may start one.
+export function DoNotSellCard({
+  animalId,
+  limit,
+  version = 0,
+}: {
+  animalId?: string;
+  limit?: number;
+  version?: number;
+}) {
   const [w, setW] = useState<Withdrawals | null>(null);
   useEffect(() => {
     if (!seesHealth.value) return;
     getWithdrawals(animalId).then(setW, () => setW(null));
-  }, [animalId]);
+  }, [animalId, version]);
   if (!w || w.warnings.length === 0) return null;
   const blocks = doNotSellBlocks(w.warnings, w.today);
   const shown = limit === undefined ? blocks : blocks.slice(0, limit);

@@ -17,8 +17,8 @@ import { TreatmentDialog } from './TreatmentDialog';
 import './health.css';
 
 type Open =
-  | { area: 'breeding'; type: 'heat' | 'service' | 'pregnancy_check'; tag?: string }
-  | { area: 'treatment'; tag?: string }
+  | { area: 'breeding'; type: 'heat' | 'service' | 'pregnancy_check' | 'calving'; tag?: string }
+  | { area: 'treatment'; eventType?: string; tag?: string }
   | { area: 'vaccination'; dose: number; tag?: string };
 
 interface Loaded {
@@ -39,6 +39,7 @@ const ADD_RECORD: [label: string, open: Open][] = [
   ['Insemination (AI)', { area: 'breeding', type: 'service' }],
   ['Pregnancy check', { area: 'breeding', type: 'pregnancy_check' }],
   ['Sick animal / medicine', { area: 'treatment' }],
+  ['Fresh cow check', { area: 'treatment', eventType: 'fresh_screen' }],
   ['Vaccine given', { area: 'vaccination', dose: 1 }],
 ];
 
@@ -49,6 +50,7 @@ export function HealthHome() {
   const [open, setOpen] = useState<Open | null>(null);
   const [menu, setMenu] = useState(false);
   const [note, setNote] = useState<string | null>(null);
+  const [saves, setSaves] = useState(0);
   const today = loaded.state === 'loaded' ? loaded.value.today : null;
   const header = (
     <PageHeader
@@ -77,6 +79,7 @@ export function HealthHome() {
   const saved = (tag: string) => {
     setOpen(null);
     setNote(tag ? `Saved for ${tag}.` : 'Saved.');
+    setSaves((n) => n + 1);
     reload();
   };
   return (
@@ -87,13 +90,12 @@ export function HealthHome() {
           {note}
         </p>
       )}
-      <DoNotSellCard />
+      <DoNotSellCard version={saves} />
       <Card title="Jobs" class="jobs-card">
         <JobList
           rows={rows}
           onDone={(task, animal) => {
-            const d = doneDialog(task);
-            setOpen(d.area === 'breeding' ? { ...d, tag: animal.tag } : d.area === 'vaccination' ? { ...d, tag: animal.tag } : { area: 'treatment', tag: animal.tag });
+            setOpen({ ...doneDialog(task), tag: animal.tag });
           }}
         />
       </Card>
@@ -103,7 +105,7 @@ export function HealthHome() {
           onClose={() => setOpen(null)} onSaved={saved} />
       )}
       {open?.area === 'treatment' && (
-        <TreatmentDialog tags={data.animals.map((a) => a.tag_id)} initialTag={open.tag} onClose={() => setOpen(null)} onSaved={() => saved(open.tag ?? '')} />
+        <TreatmentDialog tags={data.animals.map((a) => a.tag_id)} initialTag={open.tag} initialType={open.eventType} onClose={() => setOpen(null)} onSaved={() => saved(open.tag ?? '')} />
       )}
       {open?.area === 'vaccination' && (
         <DoseDialog data={data} dose={open.dose} initialTag={open.tag} onClose={() => setOpen(null)} onSaved={() => saved(open.tag ?? '')} />

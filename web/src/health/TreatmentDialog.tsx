@@ -9,8 +9,17 @@ import { recordHealth } from './healthApi';
 import { CASE_TYPES, OUTCOMES, ROUTES, caseLabel, emptyTreatment, treatmentBody, type TreatmentForm } from './rules';
 
 // "Add Treatment event": one case or medicine of one animal.
-export function TreatmentDialog(props: { tags: string[]; initialTag?: string; onClose: () => void; onSaved: () => void }) {
-  const [form, setForm] = useState<TreatmentForm>({ ...emptyTreatment(today()), animal_tag: props.initialTag ?? '' });
+// `initialType` is the record a job's "Done" or a menu item asks for (a
+// fresh-cow check, a post-calving examination …).
+export function TreatmentDialog(props: { tags: string[]; initialTag?: string; initialType?: string; onClose: () => void; onSaved: () => void }) {
+  const [form, setForm] = useState<TreatmentForm>({
+    ...emptyTreatment(today()),
+    animal_tag: props.initialTag ?? '',
+    ...(props.initialType ? { event_type: props.initialType } : {}),
+  });
+  // One key per opened form: a save retried after a lost answer is a replay
+  // and writes neither a second treatment nor a second cost.
+  const [key] = useState(() => crypto.randomUUID());
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const set = (key: keyof TreatmentForm) => (v: string) => setForm((f) => ({ ...f, [key]: v }));
@@ -28,7 +37,7 @@ export function TreatmentDialog(props: { tags: string[]; initialTag?: string; on
     setSaving(true);
     setError(null);
     try {
-      await recordHealth(body);
+      await recordHealth({ ...body, id: key });
       props.onSaved();
     } catch (err) {
       setError(messageOf(err, t('treat.dialog.failed')));

@@ -6,7 +6,8 @@ import { treatmentFigures } from './figures';
 import { MonthlyReview } from './MonthlyReview';
 import { getTasks, type TaskList } from './tasksApi';
 
-// The nine treatment cards come from the month's reviews of the core.
+// The nine treatment cards come from the month's reviews of the core, judged
+// by the core's marks (the farm's own thresholds over the defaults).
 function useTreatmentMonth() {
   return useLoad<TaskList>(() => getTasks('month', 'treatment'), 'Could not load the treatment figures.').loaded;
 }
@@ -15,7 +16,7 @@ export function TreatmentCards() {
   const loaded = useTreatmentMonth();
   if (loaded.state === 'loading') return <p class="muted">Loading treatment figures…</p>;
   if (loaded.state === 'failed') return <p class="error" role="alert">{loaded.message}</p>;
-  return <FigureGrid figures={treatmentFigures(loaded.value.tasks)} />;
+  return <FigureGrid figures={treatmentFigures(loaded.value.tasks, loaded.value.treatmentMarks)} />;
 }
 
 export function TreatmentReview({ alerts }: { alerts: ComponentChildren }) {
@@ -25,6 +26,6 @@ export function TreatmentReview({ alerts }: { alerts: ComponentChildren }) {
   const list = loaded.value;
   return (
     <MonthlyReview area="Treatments" date={farmToday(list.farmTimezone)} zone={list.farmTimezone}
-      figures={treatmentFigures(list.tasks)} alerts={alerts} />
+      figures={treatmentFigures(list.tasks, list.treatmentMarks)} alerts={alerts} />
   );
 }

@@ -11,15 +11,16 @@ import { CowTimeline } from './CowTimeline';
 import { DoseDialog } from './DoseDialog';
 import type { Dose, HealthData, Template } from './healthApi';
 import { LotsTab } from './LotsTab';
-import { addDays, daysBetween } from './rules';
+import { daysBetween } from './rules';
 import { farmToday } from '../ui/farmToday';
-import { coverage, coverageStatus, dueDoses, lotNotices, primaryDosesShown, type Coverage } from './vaccineRules';
+import { coverage, coverageStatus, lotNotices, primaryDosesShown, type Coverage } from './vaccineRules';
 import { useHealthData } from './useHealthData';
 import { FigureGrid } from './FigureCard';
 import { MonthlyReview } from './MonthlyReview';
 import { getTasks, type TaskList } from './tasksApi';
 import { useLoad } from '../ui/useLoad';
 import { vaccineFigures } from './vaccineFigures';
+import { scheduleWeeks } from './vaccineSchedule';
 import { WeeklyActions } from './WeeklyActions';
 import '../herd/herd.css';
 import './health.css';
@@ -67,7 +68,7 @@ export function Vaccination() {
       <TabBar label={t('vacc.title')} tabs={TABS.map((id) => [id, t(`vacc.tabs.${id}`)])} current={tab} onChoose={(id) => setTab(id as Tab)} />
       <div role="tabpanel" class="tab-panel">
         {tab === 'overview' && <Overview data={data} />}
-        {tab === 'schedule' && <Schedule data={data} today={today} tagOf={tagOf} />}
+        {tab === 'schedule' && <Schedule />}
         {tab === 'protocols' && <Protocols templates={data.templates} />}
         {tab === 'inventory' && <LotsTab data={data} today={today} onAdded={reload} />}
         {tab === 'records' && <Records data={data} today={today} tagOf={tagOf} onCow={setCow} />}
@@ -138,34 +139,29 @@ function Overview({ data }: { data: HealthData }) {
   );
 }
 
-// Six weeks from this week's Monday; later doses join the last week.
-function Schedule({ data, today, tagOf }: TabProps) {
-  const names = new Map(data.templates.map((tp) => [tp.id, tp.name]));
-  const weekday = (new Date(`${today}T00:00:00Z`).getUTCDay() + 6) % 7;
-  const monday = addDays(today, -weekday);
-  const due = dueDoses(data.vaccinations, today).filter((d) => d.state !== 'upcoming' || daysBetween(today, d.due) <= 42);
-  const weeks = Array.from({ length: 6 }, (_, i) => ({ from: addDays(monday, i * 7), to: addDays(monday, i * 7 + 6) }));
-  const weekOf = (date: string) => Math.min(5, Math.max(0, Math.floor(daysBetween(monday, date) / 7)));
+// The month's vaccination jobs of the core, in six weeks from this week's Monday.
+function Schedule() {
+  const { loaded } = useLoad<TaskList>(() => getTasks('month', 'vaccination'), t('vacc.loadFailed'));
+  if (loaded.state === 'loading') return <p class="muted">Loading tasks…</p>;
+  if (loaded.state === 'failed') return <p class="error" role="alert">{loaded.message}</p>;
+  const list = loaded.value;
   return (
     <div class="weeks">
-      {weeks.map((w, i) => {
-        const items = due.filter((d) => weekOf(d.due) === i);
-        return (
-          <Card key={w.from} title={`${w.from} – ${w.to}`}>
-            {items.length === 0 ? (
-              <p class="muted">{t('vacc.noDoses')}</p>
-            ) : (
-              <ul>
-                {items.map((d) => (
-                  <li key={`${d.animalId}${d.templateId}`} class={d.state === 'overdue' ? 'stop' : d.state === 'due' ? 'warn' : ''}>
-                    {tagOf(d.animalId)}: {names.get(d.templateId)} — {d.due}
-                  </li>
-                ))}
-              </ul>
-            )}
-          </Card>
-        );
-      })}
+      {scheduleWeeks(list.tasks, farmToday(list.farmTimezone), list.farmTimezone).map((w) => (
+        <Card key={w.from} title={`${w.from} – ${w.to}`}>
+          {w.items.length === 0 ? (
+            <p class="muted">{t('vacc.noDoses')}</p>
+          ) : (
+            <ul>
+              {w.items.map((item) => (
+                <li key={item.id} class={item.severity === 'overdue' ? 'stop' : item.severity === 'due' ? 'warn' : ''}>
+                  {item.title} — {item.due}
+                </li>
+              ))}
+            </ul>
+          )}
+        </Card>
+      ))}
     </div>
   );
 }

@@ -84,17 +84,3 @@ export const CATALOGUE: Record<string, CatalogueEntry> = {
     'Total treatment cost for the review period.', 'sum of treatment costs', '[S29]'),
 };
 
-// The screens' marks of the treatment figures; a farm's `thresholds_treatment`
-// row replaces them key by key.
-export const TREATMENT_THRESHOLDS = {
-  mastitisFirstMonthIntervene: 10,
-  lamenessGoal: 2,
-  lamenessIntervene: 4,
-  ketosisGoal: 1,
-  ketosisIntervene: 2,
-  milkFeverGoal: 1,
-  milkFeverIntervene: 3,
-  metritisGoal: 5,
-  metritisIntervene: 10,
-};
-export type TreatmentThresholds = typeof TREATMENT_THRESHOLDS;

@@ -27,7 +27,7 @@ describe('the screen state of a figure', () => {
     [10, 'watch'],
     [10.5, 'alarm'],
   ])('mastitis at %s is %s', (value, state) => {
-    const [mastitis] = treatmentFigures([review('MASTITIS_REVIEW', value, 3, 20)]);
+    const [mastitis] = treatmentFigures([review('MASTITIS_REVIEW', value, 3, 20)], MARKS);
     expect(screenState(mastitis!)).toBe(state);
   });
 
@@ -36,7 +36,7 @@ describe('the screen state of a figure', () => {
     [70, 'watch'],
     [59, 'alarm'],
   ])('a higher-better cure rate of %s is %s', (value, state) => {
-    const cure = treatmentFigures([review('MASTITIS_CURE_REVIEW', value, 10, 12)])[1]!;
+    const cure = treatmentFigures([review('MASTITIS_CURE_REVIEW', value, 10, 12)], MARKS)[1]!;
     expect(screenState(cure)).toBe(state);
   });
 
@@ -98,12 +98,19 @@ describe('the three biggest problems', () => {
   });
 
   it('names the numerator when there is one, and says so when all is well', () => {
-    const [first] = treatmentFigures([review('MASTITIS_REVIEW', 12, 3, 25)]);
+    const [first] = treatmentFigures([review('MASTITIS_REVIEW', 12, 3, 25)], MARKS);
     expect(topProblems([first!])[0]).toBe('1. Review Mastitis: 3 of 25, Alarm.');
     expect(topProblems([lower(1, 20)])).toEqual([]);
     expect(NO_PROBLEMS).toBe('No actionable problems this review. All KPIs within target.');
   });
 });
+
+// The core's default marks, as the task list carries them.
+const MARKS = {
+  MASTITIS_REVIEW: { ok: 5, alarm: 10, great: 2 }, MASTITIS_CURE_REVIEW: { ok: 80, alarm: 60 }, TREATMENT_REVIEW: { ok: 5, alarm: 10 },
+  WITHDRAWAL_REVIEW: { ok: 0, alarm: 2 }, LAMENESS_REVIEW: { ok: 2, alarm: 4 }, KETOSIS_REVIEW: { ok: 1, alarm: 2 },
+  MILKFEVER_REVIEW: { ok: 1, alarm: 3 }, METRITIS_REVIEW: { ok: 5, alarm: 10 }, TREATMENT_COST_REVIEW: { ok: 0, alarm: 0 },
+};
 
 function review(ruleId: string, value: number, n: number, denominator: number, unit = 'cases/100'): Task {
   return {
@@ -114,7 +121,7 @@ function review(ruleId: string, value: number, n: number, denominator: number, u
 
 describe('the nine treatment cards', () => {
   it('take value, numerator and sample from the review and no data without one', () => {
-    const cards = treatmentFigures([review('TREATMENT_REVIEW', 7.5, 3, 40)]);
+    const cards = treatmentFigures([review('TREATMENT_REVIEW', 7.5, 3, 40)], MARKS);
     expect(cards.map((c) => c.label)).toEqual([
       'Mastitis', 'Cure rate', 'Treatment incidence', 'In withdrawal', 'Lameness', 'Ketosis', 'Milk fever', 'Metritis', 'Total cost',
     ]);
@@ -125,8 +132,10 @@ describe('the nine treatment cards', () => {
     expect(screenState(cards[8]!)).toBe('no_data');
   });
 
-  it('lay a farm\'s thresholds over the marks', () => {
-    const [, , , , lameness] = treatmentFigures([review('LAMENESS_REVIEW', 3, 5, 20)], { lamenessGoal: 3 });
-    expect(screenState(lameness!)).toBe('ok');
+  it('are judged by the marks the core sends (the farm\'s thresholds over the defaults)', () => {
+    const figures = (marks: typeof MARKS) => treatmentFigures([review('LAMENESS_REVIEW', 3, 5, 20)], marks);
+    expect(screenState(figures(MARKS)[4]!)).toBe('watch');
+    expect(screenState(figures({ ...MARKS, LAMENESS_REVIEW: { ok: 3, alarm: 6 } })[4]!)).toBe('ok');
+    expect(screenState(figures({ ...MARKS, LAMENESS_REVIEW: { ok: 1, alarm: 2 } })[4]!)).toBe('alarm');
   });
 });

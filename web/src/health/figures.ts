@@ -1,6 +1,6 @@
 import { rupees } from '../finance/bookDates';
 import type { BreedingFigure } from './breedingApi';
-import { CATALOGUE, TREATMENT_THRESHOLDS, type TreatmentThresholds, type Window } from './figureCatalogue';
+import { CATALOGUE, type Window } from './figureCatalogue';
 import type { Task } from './tasksApi';
 
 // A health figure as the cards show it, and how a screen judges it.
@@ -158,31 +158,41 @@ export function fromBreeding(f: BreedingFigure): Figure {
   return { id: f.id, label: f.label, unit: f.unit, window: 'months', denominatorLabel: '', definition: '', formula: '', source: '', value: f.value, n: f.n, ...base };
 }
 
-type TreatmentCard = [review: string, id: string, direction: Direction, marks: (th: TreatmentThresholds) => Marks];
+// The nine treatment cards and the reviews they are taken from. Their marks
+// are the core's (`treatmentMarks` of the task list: the defaults with the
+// farm's `thresholds_treatment` over them), so the page keeps no rule of its own.
+type TreatmentCard = [review: string, id: string, direction: Direction];
 const TREATMENT_CARDS: TreatmentCard[] = [
-  ['MASTITIS_REVIEW', 'treatments.mastitis', 'lower_better', (th) => marksOf(5, th.mastitisFirstMonthIntervene, { great: 2 })],
-  ['MASTITIS_CURE_REVIEW', 'treatments.cure_rate', 'higher_better', () => marksOf(80, 60)],
-  ['TREATMENT_REVIEW', 'treatments.treatment_incidence', 'lower_better', () => marksOf(5, 10)],
-  ['WITHDRAWAL_REVIEW', 'treatments.in_withdrawal', 'lower_better', () => marksOf(0, 2)],
-  ['LAMENESS_REVIEW', 'treatments.lameness', 'lower_better', (th) => marksOf(th.lamenessGoal, th.lamenessIntervene)],
-  ['KETOSIS_REVIEW', 'treatments.ketosis', 'lower_better', (th) => marksOf(th.ketosisGoal, th.ketosisIntervene)],
-  ['MILKFEVER_REVIEW', 'treatments.milk_fever', 'lower_better', (th) => marksOf(th.milkFeverGoal, th.milkFeverIntervene)],
-  ['METRITIS_REVIEW', 'treatments.metritis', 'lower_better', (th) => marksOf(th.metritisGoal, th.metritisIntervene)],
-  ['TREATMENT_COST_REVIEW', 'treatments.total_cost', 'lower_better', () => marksOf(0, 0)],
+  ['MASTITIS_REVIEW', 'treatments.mastitis', 'lower_better'],
+  ['MASTITIS_CURE_REVIEW', 'treatments.cure_rate', 'higher_better'],
+  ['TREATMENT_REVIEW', 'treatments.treatment_incidence', 'lower_better'],
+  ['WITHDRAWAL_REVIEW', 'treatments.in_withdrawal', 'lower_better'],
+  ['LAMENESS_REVIEW', 'treatments.lameness', 'lower_better'],
+  ['KETOSIS_REVIEW', 'treatments.ketosis', 'lower_better'],
+  ['MILKFEVER_REVIEW', 'treatments.milk_fever', 'lower_better'],
+  ['METRITIS_REVIEW', 'treatments.metritis', 'lower_better'],
+  ['TREATMENT_COST_REVIEW', 'treatments.total_cost', 'lower_better'],
 ];
+
+export interface CoreMarks {
+  ok: number;
+  alarm: number;
+  great?: number;
+}
 
 // The nine treatment cards from the month's review tasks; a card whose
 // review is absent (the cost review for someone who does not see money)
 // has no data.
-export function treatmentFigures(tasks: Task[], overrides: Partial<TreatmentThresholds> = {}): Figure[] {
-  const th = { ...TREATMENT_THRESHOLDS, ...overrides };
-  return TREATMENT_CARDS.map(([review, id, direction, marks]) => {
+export function treatmentFigures(tasks: Task[], coreMarks: Record<string, CoreMarks> = {}): Figure[] {
+  return TREATMENT_CARDS.map(([review, id, direction]) => {
+    const m = coreMarks[review];
+    const marks = m ? marksOf(m.ok, m.alarm, m.great === undefined ? {} : { great: m.great }) : undefined;
     const kpi = tasks.find((t) => t.ruleId === review)?.meta?.kpi;
     const reason = tasks.find((t) => t.ruleId === review)?.reason;
     const c = CATALOGUE[id]!;
-    if (!kpi) return catalogued(id, { value: 0, n: 0, direction, marks: marks(th), formula: 'engine review task not yet available', reason: 'No data yet' });
+    if (!kpi) return catalogued(id, { value: 0, n: 0, direction, marks, formula: 'engine review task not yet available', reason: 'No data yet' });
     return catalogued(id, {
-      value: kpi.value, numerator: kpi.n, n: kpi.denominator, direction, marks: marks(th), reason,
+      value: kpi.value, numerator: kpi.n, n: kpi.denominator, direction, marks, reason,
       formula: kpi.formula || c.formula, unit: id === 'treatments.total_cost' ? c.unit : kpi.unit || c.unit,
     });
   });

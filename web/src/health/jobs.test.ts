@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   bucketOf, doneDialog, helpOf, isJob, jobRows, plainTitle, stripSymbol, taskDate, vaccineOf, weekCounts, weekCountText, whenText,
 } from './jobs';
+import { CASE_TYPES } from './rules';
 import type { Task } from './tasksApi';
 
 function task(over: Partial<Task>): Task {
@@ -48,6 +49,17 @@ describe('plain words of a job', () => {
     const t = task({ ruleId, title, reason: 'the reason' });
     expect(plainTitle(t)).toBe(plain);
     expect(helpOf(t)).toBe(help);
+  });
+
+  it('never tells a heifer that never calved that she calved long ago', () => {
+    const cow = task({ ruleId: 'OPEN_PAST_VWP_NOT_BRED', title: '🐄 C001: Breeding follow-up overdue', meta: { heifer: false } });
+    const heifer = task({ ruleId: 'OPEN_PAST_VWP_NOT_BRED', title: '🐄 C001: Heifer of breeding age not bred', meta: { heifer: true } });
+    expect([plainTitle(cow), helpOf(cow)]).toEqual([
+      'Not bred yet',
+      'She calved long ago and is not inseminated. Watch for heat morning and evening. No heat? Show her to the vet.',
+    ]);
+    expect(plainTitle(heifer)).toBe('Heifer not bred yet');
+    expect(helpOf(heifer)).not.toContain('calved');
   });
 });
 
@@ -132,13 +144,32 @@ describe('job rows', () => {
   });
 });
 
+// Every rule whose job carries a "Done", and the form and record it opens:
+// the core's table (job_done_test.cpp) saves the same record and checks
+// that it closes the job.
 describe('the record a Done opens', () => {
   it.each([
-    [{ ruleId: 'PD1_DUE' }, { area: 'breeding', type: 'pregnancy_check' }],
     [{ ruleId: 'HEAT_WATCH' }, { area: 'breeding', type: 'service' }],
-    [{ ruleId: 'SYNC_STEP_DUE' }, { area: 'breeding', type: 'service' }],
+    [{ ruleId: 'PD1_DUE' }, { area: 'breeding', type: 'pregnancy_check' }],
+    [{ ruleId: 'PD2_DUE' }, { area: 'breeding', type: 'pregnancy_check' }],
+    [{ ruleId: 'RESYNC_DUE' }, { area: 'breeding', type: 'service' }],
+    [{ ruleId: 'OPEN_PAST_VWP_NOT_BRED' }, { area: 'breeding', type: 'service' }],
+    [{ ruleId: 'CALVING_WATCH' }, { area: 'breeding', type: 'calving' }],
+    [{ ruleId: 'SYNC_STEP_DUE' }, { area: 'treatment', eventType: 'sync_step' }],
+    [{ ruleId: 'DRY_OFF_DUE' }, { area: 'treatment', eventType: 'dry_off' }],
+    [{ ruleId: 'CLOSE_UP_MOVE' }, { area: 'treatment', eventType: 'close_up' }],
+    [{ ruleId: 'FRESH_SCREEN' }, { area: 'treatment', eventType: 'fresh_screen' }],
+    [{ ruleId: 'KETOSIS_TEST' }, { area: 'treatment', eventType: 'bhb_test' }],
+    [{ ruleId: 'POSTPARTUM_EXAM_30DIM' }, { area: 'treatment', eventType: 'postpartum_exam' }],
+    [{ ruleId: 'TREATMENT_DOSE_DUE' }, { area: 'treatment', eventType: 'treatment' }],
+    [{ ruleId: 'LAME_FOLLOWUP' }, { area: 'treatment', eventType: 'lameness' }],
     [{ ruleId: 'VACCINATION_DOSE_DUE', meta: { dose_number: 2 } }, { area: 'vaccination', dose: 2 }],
     [{ ruleId: 'VACCINATION_DUE', meta: {} }, { area: 'vaccination', dose: 1 }],
-    [{ ruleId: 'CALVING_WATCH' }, { area: 'treatment' }],
+    [{ ruleId: 'SOMETHING_NEW' }, { area: 'treatment', eventType: 'treatment' }],
   ] as [Partial<Task>, unknown][])('%o opens %o', (over, dialog) => expect(doneDialog(task(over))).toEqual(dialog));
+
+  it('offers every record type a Done asks for in the treatment dialog', () => {
+    for (const type of ['sync_step', 'dry_off', 'close_up', 'fresh_screen', 'bhb_test', 'postpartum_exam', 'lameness', 'treatment'])
+      expect(CASE_TYPES).toContain(type);
+  });
 });

@@ -30,10 +30,14 @@ const vaccine: Plain = { kind: 'vaccine', title: (t) => `${vaccineOf(t.title)} v
 
 const PLAIN: Record<string, Plain> = {
   HEAT_WATCH: { kind: 'heat', title: 'In heat — inseminate', help: 'Call the AI technician. Buffalo: about 24 hours after heat starts.' },
+  // A heifer that never calved is told as such, never "she calved long ago".
   OPEN_PAST_VWP_NOT_BRED: {
     kind: 'breeding',
-    title: 'Not bred yet',
-    help: 'She calved long ago and is not inseminated. Watch for heat morning and evening. No heat? Show her to the vet.',
+    title: (t) => (t.meta?.heifer ? 'Heifer not bred yet' : 'Not bred yet'),
+    help: (t) =>
+      t.meta?.heifer
+        ? 'She is old enough to breed and has never been inseminated. Watch for heat morning and evening. No heat? Show her to the vet.'
+        : 'She calved long ago and is not inseminated. Watch for heat morning and evening. No heat? Show her to the vet.',
   },
   RESYNC_DUE: { kind: 'breeding', title: 'Not pregnant — breed again', help: 'The last pregnancy check found no calf. Watch for heat and inseminate again.' },
   PD1_DUE: { kind: 'pregcheck', title: 'Pregnancy check', help: 'Ask the vet to check if she is pregnant.' },
@@ -163,19 +167,29 @@ export function weekCounts(rows: JobRow[]): Record<Area, number> {
 
 export const weekCountText = (n: number) => (n === 0 ? 'Nothing due this week' : `${n} to do this week`);
 
-// The record a "Done" opens: the job's own area, with what it can fill in.
+// The record a "Done" opens: the job's own area, with what it can fill in,
+// chosen so that saving it closes the job (the core's rules look for
+// exactly these records).
 export type DoneDialog =
-  | { area: 'breeding'; type: 'pregnancy_check' | 'service' }
+  | { area: 'breeding'; type: 'pregnancy_check' | 'service' | 'calving' }
   | { area: 'vaccination'; dose: number }
-  | { area: 'treatment' };
+  | { area: 'treatment'; eventType: string };
 
-const BREEDING_JOBS = ['HEAT_WATCH', 'PD1_DUE', 'PD2_DUE', 'RESYNC_DUE', 'OPEN_PAST_VWP_NOT_BRED', 'SYNC_STEP_DUE'];
+const BREEDING_JOBS: Record<string, 'pregnancy_check' | 'service' | 'calving'> = {
+  HEAT_WATCH: 'service', PD1_DUE: 'pregnancy_check', PD2_DUE: 'pregnancy_check', RESYNC_DUE: 'service',
+  OPEN_PAST_VWP_NOT_BRED: 'service', CALVING_WATCH: 'calving',
+};
+const TREATMENT_JOBS: Record<string, string> = {
+  FRESH_SCREEN: 'fresh_screen', POSTPARTUM_EXAM_30DIM: 'postpartum_exam', KETOSIS_TEST: 'bhb_test', DRY_OFF_DUE: 'dry_off',
+  CLOSE_UP_MOVE: 'close_up', SYNC_STEP_DUE: 'sync_step', LAME_FOLLOWUP: 'lameness', TREATMENT_DOSE_DUE: 'treatment',
+};
 
 export function doneDialog(t: Task): DoneDialog {
-  if (BREEDING_JOBS.includes(t.ruleId)) return { area: 'breeding', type: t.ruleId.startsWith('PD') ? 'pregnancy_check' : 'service' };
+  const breeding = BREEDING_JOBS[t.ruleId];
+  if (breeding) return { area: 'breeding', type: breeding };
   if (t.ruleId === 'VACCINATION_DUE' || t.ruleId === 'VACCINATION_DOSE_DUE') {
     const n = Number(t.meta?.dose_number);
     return { area: 'vaccination', dose: Number.isInteger(n) && n >= 1 ? n : 1 };
   }
-  return { area: 'treatment' };
+  return { area: 'treatment', eventType: TREATMENT_JOBS[t.ruleId] ?? 'treatment' };
 }

@@ -14,7 +14,7 @@ import {
   shortDate,
   treatmentBody,
 } from './rules';
-import { coverage, dueDoses, lotAlert, lotNotices, nextDue, primaryDosesShown } from './vaccineRules';
+import { coverage, lotAlert, lotNotices, nextDue, primaryDosesShown } from './vaccineRules';
 import { timelineEntries } from './timeline';
 import { csvText, nextSort, sortRows } from '../ui/tableRules';
 
@@ -38,7 +38,8 @@ describe('treatment form', () => {
   });
   it('labels case types, unknown ones as stored', () => {
     expect(caseLabel('milk_fever')).toBe('Milk Fever (Hypocalcemia)');
-    expect(caseLabel('fresh_screen')).toBe('fresh_screen');
+    expect(caseLabel('fresh_screen')).toBe('Fresh-cow check');
+    expect(caseLabel('bvd_check')).toBe('bvd_check');
   });
   it('reads detail notes as the core does', () => {
     expect(readDetails('drug: A | free note | : x | scc: 250 | drug: B')).toEqual({ drug: 'B', scc: '250' });
@@ -120,10 +121,9 @@ describe('vaccines', () => {
       { text: 'Low stock: X', date: '2025-12-13', tone: 'warn' },
     ]);
   });
-  it('finds due doses from each animal’s newest dose, and coverage per disease', () => {
+  it('finds coverage per disease', () => {
     const dose = (over: Partial<Dose>): Dose => ({ id: 'd', animal_id: 'a1', template_id: 't', dose_number: 1, date_given: '2025-11-01', next_due_date: null, lot_number: null, lot_id: null, route: null, status: 'given', administered_by: null, notes: null, ...over });
     const doses = [dose({ next_due_date: '2025-11-22' }), dose({ id: 'd2', dose_number: 2, date_given: '2025-11-22', next_due_date: '2025-12-20' }), dose({ id: 'd3', animal_id: 'a2', next_due_date: '2025-12-01' })];
-    expect(dueDoses(doses, '2025-12-13').map((d) => [d.animalId, d.state, d.doseNumber])).toEqual([['a2', 'overdue', 2], ['a1', 'due', 3]]);
     const animals = [
       { id: 'a1', tag_id: 'C1', sex: 'female', dob: null, life_stage: 'milking_cow', parity: 1, status: 'active' },
       { id: 'a3', tag_id: 'C3', sex: 'female', dob: null, life_stage: 'calf', parity: 0, status: 'active' },

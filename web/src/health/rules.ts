@@ -8,6 +8,8 @@ export const CASE_TYPES = [
   'mastitis', 'lameness', 'metritis', 'endometritis', 'retained_placenta', 'milk_fever', 'ketosis',
   'displaced_abomasum', 'acidosis', 'respiratory', 'diarrhea', 'cystic_ovary', 'injury', 'eye', 'parasite',
   'surgery', 'euthanasia', 'dystocia', 'treatment',
+  // Checks and steps that close a job when they are recorded.
+  'fresh_screen', 'postpartum_exam', 'bhb_test', 'dry_off', 'close_up', 'sync_step',
 ] as const;
 
 const CASE_LABELS: Record<string, string> = {
@@ -17,6 +19,8 @@ const CASE_LABELS: Record<string, string> = {
   displaced_abomasum: 'Displaced Abomasum', acidosis: 'Acidosis', respiratory: 'Respiratory', diarrhea: 'Diarrhea',
   cystic_ovary: 'Cystic Ovary', injury: 'Injury', eye: 'Eye', parasite: 'Parasites', surgery: 'Surgery',
   euthanasia: 'Euthanasia', dystocia: 'Dystocia', metritis_case: 'Metritis Case',
+  fresh_screen: 'Fresh-cow check', postpartum_exam: 'Post-calving examination', bhb_test: 'Ketosis test (BHB)',
+  dry_off: 'Dried off', close_up: 'Moved to calving pen', sync_step: 'Breeding-plan injection',
 };
 
 // A type without a label is shown as stored.

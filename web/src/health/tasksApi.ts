@@ -43,6 +43,8 @@ export interface TaskList {
   tasks: Task[];
   counts: { stop: number; overdue: number; due: number; upcoming: number; total: number; byDomain: Record<string, number> };
   tags: Record<string, string>;
+  // Review rule id to the marks its figure card is judged by.
+  treatmentMarks?: Record<string, { ok: number; alarm: number; great?: number }>;
   // The protocol shapes the rules used; these screens read templates from the health data.
   templates: unknown[];
 }

@@ -66,39 +66,6 @@ export function lotNotices(lots: Lot[], today: string): LotNotice[] {
   return out.sort((a, b) => a.date.localeCompare(b.date));
 }
 
-export interface DueDose {
-  animalId: string;
-  templateId: string;
-  doseNumber: number;
-  due: string;
-  state: 'overdue' | 'due' | 'upcoming';
-}
-
-// Each animal's newest dose of each vaccine that names a next due date:
-// overdue when past, due within 14 days, else upcoming.
-export function dueDoses(doses: Dose[], today: string): DueDose[] {
-  const newest = new Map<string, Dose>();
-  for (const d of doses) {
-    if (!d.template_id || !d.date_given) continue;
-    const key = `${d.animal_id}|${d.template_id}`;
-    const had = newest.get(key);
-    if (!had || (had.date_given ?? '') < d.date_given) newest.set(key, d);
-  }
-  const out: DueDose[] = [];
-  for (const d of newest.values()) {
-    if (!d.next_due_date) continue;
-    const days = daysBetween(today, d.next_due_date);
-    out.push({
-      animalId: d.animal_id,
-      templateId: d.template_id!,
-      doseNumber: (d.dose_number ?? 1) + 1,
-      due: d.next_due_date,
-      state: days < 0 ? 'overdue' : days <= 14 ? 'due' : 'upcoming',
-    });
-  }
-  return out.sort((a, b) => a.due.localeCompare(b.due));
-}
-
 export interface Coverage {
   disease: string;
   templateId: string;

@@ -7,7 +7,7 @@ import { Note, type NoteText } from '../ui/Field';
 import type { Animal } from '../herd/herdApi';
 import { litresText } from './format';
 import { withdrawalWarning } from './withdrawal';
-import { saveRecords, type MilkRow } from './milkApi';
+import { saveRecords, type MilkRow, type MilkWithdrawal } from './milkApi';
 import { listedAnimals, MAX_LITRES, readFat, readLitres, readScc, SESSIONS, slotRecord, type MilkRecord, type Session } from './rules';
 
 interface Typed {
@@ -43,8 +43,8 @@ export interface RecordProps {
   onDay: (day: string) => void;
   onSession: (s: Session) => void;
   onSaved: () => void;
-  // Animal id → first safe milking date, for the withdrawal warning.
-  withdrawals?: Map<string, string>;
+  // Animal id → her withheld milkings of the chosen day.
+  withdrawals?: Map<string, MilkWithdrawal>;
   zone?: string;
 }
 
@@ -75,8 +75,10 @@ export function RecordMilk({ animals, records, day, today, session, canRecord, o
   const filled = shown.filter((a) => open(a.id) && readLitres(entry(a.id).litres).kind === 'ok');
   const badLitres = (id: string) => open(id) && readLitres(entry(id).litres).kind === 'bad';
   const badTest = (id: string) => tests && open(id) && (readFat(entry(id).fat) === 'bad' || readScc(entry(id).scc) === 'bad');
-  const withheld = (id: string) =>
-    open(id) && entry(id).litres.trim() !== '' && withdrawals ? withdrawalWarning(withdrawals, id, day, zone ?? 'UTC') : null;
+  // Marked from the start, so nobody pours her milk into the tank before
+  // typing it; once litres are typed the warning is said aloud.
+  const withheld = (id: string) => (withdrawals ? withdrawalWarning(withdrawals, id, session, zone ?? 'UTC') : null);
+  const typedWithheld = (id: string) => open(id) && entry(id).litres.trim() !== '' && withheld(id) !== null;
   const blocked = shown.some((a) => badLitres(a.id) || badTest(a.id));
 
   const switchTo = (next: () => void) => {
@@ -141,8 +143,11 @@ export function RecordMilk({ animals, records, day, today, session, canRecord, o
           const rec = slotRecord(records, a.id, day, session);
           const e = entry(a.id);
           return (
-            <li key={a.id} class="milk-animal">
-              <span class="milk-tag">{a.tag_id}</span>
+            <li key={a.id} class={withheld(a.id) ? 'milk-animal milk-withheld' : 'milk-animal'}>
+              <span class="milk-tag">
+                {a.tag_id}
+                {withheld(a.id) && <span class="badge milk-withheld-mark">⛔ {t('milk.record.withheldMark')}</span>}
+              </span>
               {!open(a.id) && rec ? (
                 <span class="milk-done">
                   <span>{litresText(rec.volume_liters)} <span aria-label={t('milk.record.recorded')}>✓</span></span>
@@ -170,7 +175,9 @@ export function RecordMilk({ animals, records, day, today, session, canRecord, o
                     </>
                   )}
                   {badLitres(a.id) && <span class="error" role="alert">{t('milk.record.badLitres', { max: MAX_LITRES })}</span>}
-                  {withheld(a.id) && <span class="error milk-withdrawal" role="alert">{withheld(a.id)}</span>}
+                  {withheld(a.id) && (
+                    <span class="error milk-withdrawal" role={typedWithheld(a.id) ? 'alert' : undefined}>{withheld(a.id)}</span>
+                  )}
                 </span>
               )}
             </li>

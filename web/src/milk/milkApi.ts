@@ -30,13 +30,16 @@ export interface DayBalance {
   shrink: number;
   shrinkPct: number | null;
   band: 'none' | 'ok' | 'watch' | 'high';
-  // Animals whose milk may not be sold or drunk yet, until their first safe milking.
+  // Animals whose milk of this day is withheld: the milkings, and the first
+  // safe milking after them.
   withdrawals: MilkWithdrawal[];
 }
 
 export interface MilkWithdrawal {
   animal_id: string;
+  sessions: Session[];
   until: string;
+  until_time: string;
 }
 
 export interface MilkRow {

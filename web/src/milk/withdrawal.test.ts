@@ -2,19 +2,18 @@ import { describe, expect, it } from 'vitest';
 import { milkWithdrawals, withdrawalWarning } from './withdrawal';
 
 describe('milk withdrawal on the milk screen', () => {
-  const safe = milkWithdrawals([
-    { animal_id: 'a1', until: '2026-12-18' },
-    { animal_id: 'a1', until: '2026-12-16' }, // named twice: the later date holds
+  const held = milkWithdrawals([
+    { animal_id: 'a1', sessions: ['morning', 'afternoon'], until: '2026-12-18', until_time: '22:00' },
+    { animal_id: 'a2', sessions: ['evening'], until: '2026-12-20', until_time: '06:00' },
   ]);
 
-  it('keeps the latest safe date of each animal under milk withdrawal', () => {
-    expect([...safe]).toEqual([['a1', '2026-12-18']]);
-  });
-
   it.each([
-    ['a1', '2026-12-14', 'UTC', 'Do not sell or drink this milk until 2026-12-18.'],
-    ['a1', '2026-12-18', 'Asia/Karachi', 'Do not sell or drink this milk until 18-12-2026.'],
-    ['a1', '2026-12-19', 'UTC', null],
-    ['a2', '2026-12-14', 'UTC', null],
-  ])('%s milked on %s warns %s', (animal, day, zone, text) => expect(withdrawalWarning(safe, animal, day, zone)).toBe(text));
+    ['a1', 'morning', 'UTC', 'Do not sell or drink this milk until 2026-12-18, 22:00.'],
+    ['a1', 'afternoon', 'Asia/Karachi', 'Do not sell or drink this milk until 18-12-2026, 22:00.'],
+    ['a1', 'evening', 'UTC', null], // her first safe milking
+    ['a2', 'morning', 'UTC', null], // drawn before the drug went in
+    ['a2', 'evening', 'UTC', 'Do not sell or drink this milk until 2026-12-20, 06:00.'],
+    ['a3', 'morning', 'UTC', null],
+  ] as const)('%s in the %s warns %s', (animal, session, zone, text) =>
+    expect(withdrawalWarning(held, animal, session, zone)).toBe(text));
 });

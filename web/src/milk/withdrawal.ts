@@ -1,24 +1,21 @@
+import { t } from '../i18n/locale';
 import { plainDate } from '../health/rules';
 import type { MilkWithdrawal } from './milkApi';
+import type { Session } from './rules';
 
 // Milk of an animal under a medicine's milk withdrawal must not be sold or
-// drunk: the milk screen warns when such milk is entered.
+// drunk. The core says, for the chosen day, which milkings of which animals
+// are withheld (the same reckoning as its "do not add to tank" warnings);
+// the milk screen marks those animals before anything is typed.
 
-// Animal id → the date of her first safe milking (the latest when the day
-// read names her twice). The milk day read carries them for everyone who
-// enters milk, whether or not they see the health records.
-export function milkWithdrawals(list: MilkWithdrawal[]): Map<string, string> {
-  const safe = new Map<string, string>();
-  for (const w of list) {
-    const known = safe.get(w.animal_id);
-    if (!known || w.until > known) safe.set(w.animal_id, w.until);
-  }
-  return safe;
+export function milkWithdrawals(list: MilkWithdrawal[]): Map<string, MilkWithdrawal> {
+  return new Map(list.map((w) => [w.animal_id, w]));
 }
 
-// The warning for milk of `day`; none once that day is past her withdrawal.
-export function withdrawalWarning(safe: Map<string, string>, animalId: string, day: string, zone: string): string | null {
-  const until = safe.get(animalId);
-  if (!until || day > until) return null;
-  return `Do not sell or drink this milk until ${plainDate(until, zone)}.`;
+// The warning for her milk of the chosen day and milking; none when that
+// milking is not withheld.
+export function withdrawalWarning(held: Map<string, MilkWithdrawal>, animalId: string, session: Session, zone: string): string | null {
+  const w = held.get(animalId);
+  if (!w || !w.sessions.includes(session)) return null;
+  return t('milk.record.withheld', { date: plainDate(w.until, zone), time: w.until_time });
 }
