@@ -15,7 +15,7 @@ async function record(body) {
 
 before(async () => {
   app = await openApp({ farm: { name: 'Green Acres', country: 'PK' }, path: '/dashboard' });
-  for (const tag_id of ['C401', 'C402', 'C403']) {
+  for (const tag_id of ['C401', 'C402', 'C403', 'C404']) {
     const r = await app.server.api('POST', '/api/animals', { tag_id, breed: 'Sahiwal', sex: 'female', life_stage: 'milking_cow', parity: 2 });
     assert.equal(r.status, 200, JSON.stringify(r.body));
   }
@@ -27,6 +27,8 @@ before(async () => {
   await record({ category: 'breeding', animal_tag: 'C402', event_type: 'pregnancy_check', date: plusDays(today, -240), outcome: 'pregnant' });
   // C403: served 33 days ago, not checked: her pregnancy check is due.
   await record({ category: 'breeding', animal_tag: 'C403', event_type: 'service', date: plusDays(today, -33) });
+  // C404: calved three days ago: a fresh cow to check today.
+  await record({ category: 'breeding', animal_tag: 'C404', event_type: 'calving', date: plusDays(today, -3), outcome: 'normal' });
 });
 after(() => app?.close());
 
@@ -50,8 +52,12 @@ test('Home: the To do card lists the calving and the check, and the Do not sell 
   const safe = (await server.api('GET', '/api/health/tasks?horizon=today')).body.tasks.find((t) => t.ruleId === 'WITHDRAWAL_MILK');
   assert.ok(safe, 'a milk withdrawal job for C401');
   await page.goto(new URL('#/milk', server.url).href);
+  // She is marked in the list before anything is typed.
+  await page.locator('li.milk-withheld', { hasText: 'C401' }).locator('.milk-withheld-mark').waitFor();
+  await page.getByText(/^Do not sell or drink this milk until \d{2}-\d{2}-\d{4}, \d{2}:\d{2}\.$/).waitFor();
+  assert.equal(await page.locator('li.milk-withheld').count(), 1);
   await page.getByLabel('Litres for C401').fill('6');
-  await page.getByText(/^Do not sell or drink this milk until \d{2}-\d{2}-\d{4}\.$/).waitFor();
+  await page.getByRole('alert').getByText(/^Do not sell or drink this milk until/).waitFor();
   await page.getByLabel('Litres for C402').fill('7');
   assert.equal(await page.locator('.milk-withdrawal').count(), 1);
   assert.deepEqual(errors, []);
@@ -96,6 +102,30 @@ test('Health home: the calving shows with its date, and Done on the pregnancy ch
   await page.keyboard.press('Escape');
   await sick.waitFor({ state: 'detached' });
   assert.equal(await add.evaluate((el) => el === document.activeElement), true);
+  assert.deepEqual(errors, []);
+});
+
+test('Health home: Done on the fresh-cow check records the check and clears the job', async () => {
+  const { page, server, errors } = app;
+  await page.goto(new URL('#/health', server.url).href);
+  const jobs = page.locator('.job-list');
+  const fresh = jobs.locator('li.job', { hasText: 'Check new mother' });
+  await fresh.getByText('Is she eating, giving milk and free of fever? If not, call the vet.').waitFor();
+  await fresh.getByRole('button', { name: 'Done: Check new mother, C404' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Add Treatment event' });
+  await dialog.waitFor();
+  assert.equal(await dialog.getByLabel('Animal tag *').inputValue(), 'C404');
+  assert.equal(await dialog.getByLabel('Case type *').inputValue(), 'fresh_screen');
+  assert.equal(await dialog.getByLabel('Case type *').locator('option:checked').innerText(), 'Fresh-cow check');
+  await dialog.getByLabel('Symptoms / vitals').fill('temp 38.6, eating well');
+  await dialog.getByRole('button', { name: 'Save event' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  await page.getByText('Saved for C404.').waitFor();
+  await jobs.locator('li.job', { hasText: 'Check new mother' }).waitFor({ state: 'detached' });
+  const left = (await server.api('GET', '/api/health/tasks?horizon=today')).body.tasks.filter((t) => t.ruleId === 'FRESH_SCREEN');
+  assert.deepEqual(left, []);
+  const saved = (await server.api('GET', '/api/health/timeline?tag=C404')).body;
+  assert.ok(JSON.stringify(saved).includes('fresh_screen'), 'the check is a record of hers');
   assert.deepEqual(errors, []);
 });
 

@@ -56,7 +56,8 @@ HealthRecordIn parseHealthRecord(const RequestParts& r) {
 json recordHealth(Context& c, const HealthRecordIn& in) {
   if (in.category == "treatment") {
     json a = TreatmentRecorder(c.repos.sql, c.repos.clock, c.repos.ids).record(c.actor, in.fields);
-    json out{{"ok", true}, {"id", a["id"]}, {"animal_tag", a["animal_tag"]}, {"farm_id", a["farm_id"]}};
+    json out{{"ok", true},           {"id", a["id"]},           {"animal_tag", a["animal_tag"]},
+             {"farm_id", a["farm_id"]}, {"replayed", a["replayed"]}};
     if (!a["warnings"].empty()) out["warnings"] = a["warnings"];
     return out;
   }

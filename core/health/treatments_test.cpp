@@ -97,6 +97,31 @@ TEST(Treatments, Refusals) {
        invalid("notes contains a character that cannot be saved")},
       {{{"category", "treatment"}, {"animal_tag", "C001"}, {"milk_withdrawal_days", "3651"}}, 400,
        invalid("Check the milk withdrawal days and try again.")},
+      // Every date is text holding a real date, not in the future; the end
+      // of a withdrawal and a follow-up lie after the day given.
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"date", true}, {"cost", 100}}, 400,
+       invalid("date must be a real date written as YYYY-MM-DD")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"date", 1e308}, {"cost", 100}}, 400,
+       invalid("date must be a real date written as YYYY-MM-DD")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"date", 20260231}}, 400,
+       invalid("date must be a real date written as YYYY-MM-DD")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"date", "2999-12-31"}, {"cost", 100}}, 400,
+       invalid("The date cannot be in the future.")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"withdrawal_end_date", true}}, 400,
+       invalid("withdrawal_end_date must be a real date written as YYYY-MM-DD")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"withdrawal_end_date", "2999-12-31"}}, 400,
+       invalid("Check the withdrawal end date and try again.")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"date", "2025-12-10"}, {"withdrawal_end_date", "2025-12-09"}},
+       400, invalid("Check the withdrawal end date and try again.")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"followup_date", 1e308}}, 400,
+       invalid("followup_date must be a real date written as YYYY-MM-DD")},
+      {{{"category", "treatment"}, {"animal_tag", "C001"}, {"followup_date", "2999-12-31"}}, 400,
+       invalid("Check the followup date and try again.")},
+      {{{"category", "vaccination"}, {"animal_tag", "C001"}, {"template_id", testing::kFmd}, {"date_given", true}}, 400,
+       invalid("date_given must be a real date written as YYYY-MM-DD")},
+      {{{"category", "vaccination"}, {"animal_tag", "C001"}, {"template_id", testing::kFmd},
+        {"date_given", "2999-12-31"}},
+       400, invalid("Check the date given and try again.")},
   };
   for (const Case& c : cases) {
     auto r = f.t.call("POST", "/api/health-record", c.body);
@@ -105,6 +130,7 @@ TEST(Treatments, Refusals) {
   }
   // A refused cost posts nothing and saves nothing.
   EXPECT_EQ(f.count("health_events"), 0);
+  EXPECT_EQ(f.count("vaccinations"), 0);
   EXPECT_EQ(f.count("fin_entries WHERE source_type = 'health_event'"), 0);
 }
 
@@ -182,6 +208,46 @@ TEST(Treatments, LongWithdrawalSurvivesSixHundredLaterEvents) {
   for (auto& w : warnings)
     if (w["animal_id"] == f.cow) rules.push_back(w["rule"]);
   EXPECT_EQ(rules, (std::vector<std::string>{"WITHDRAWAL_MILK", "WITHDRAWAL_MEAT"}));
+}
+
+TEST(Treatments, DatesTheFormLeavesEmptyAreNoneAndSoundOnesAreKept) {
+  HealthFarm f;
+  auto r = f.treat({{"animal_tag", "C001"}, {"date", "2025-12-10"}, {"withdrawal_end_date", ""}, {"followup_date", ""},
+                    {"drug", "Oxytet"}});
+  ASSERT_EQ(r.status, 200) << r.body;
+  auto far = f.treat({{"animal_tag", "C001"}, {"date", "2025-12-14"}, {"withdrawal_end_date", "2025-12-20"},
+                      {"followup_date", "2025-12-14"}});  // tomorrow is not the future yet
+  ASSERT_EQ(far.status, 200) << far.body;
+  const json row = f.one("SELECT date, withdrawal_end_date, notes FROM health_events WHERE id = ?",
+                         {far.body["id"].get<std::string>()});
+  EXPECT_EQ(row["withdrawal_end_date"], "2025-12-20");
+  EXPECT_NE(row["notes"].get<std::string>().find("followup_date: 2025-12-14"), std::string::npos);
+  EXPECT_EQ(f.one("SELECT withdrawal_end_date FROM health_events WHERE id = ?", {r.body["id"].get<std::string>()})
+                ["withdrawal_end_date"],
+            nullptr);
+}
+
+// The form takes one key when it opens; a save retried after a lost answer
+// is a replay: one treatment, one cost in the books.
+TEST(Treatments, ARetriedSaveWithItsFormsKeyWritesNothing) {
+  HealthFarm f;
+  const std::string key = "0b5e0000-0000-4000-8000-00000000aaaa";
+  const json body{{"id", key}, {"animal_tag", "C001"}, {"drug", "Oxytet"}, {"cost", 1200}};
+  auto first = f.treat(body);
+  ASSERT_EQ(first.status, 200) << first.body;
+  auto again = f.treat(body);
+  ASSERT_EQ(again.status, 200) << again.body;
+  EXPECT_EQ(first.body["id"], key);
+  EXPECT_EQ(again.body["id"], key);
+  EXPECT_EQ(again.body["replayed"], true);
+  EXPECT_EQ(f.count("health_events"), 1);
+  EXPECT_EQ(f.count("fin_entries WHERE source_type = 'health_event'"), 1);
+  // The key of another animal's record is not this one's.
+  f.animal("C002", "milking_cow");
+  auto clash = f.treat({{"id", key}, {"animal_tag", "C002"}, {"drug", "Oxytet"}});
+  EXPECT_EQ(clash.status, 409);
+  EXPECT_EQ(clash.body["code"], "id_conflict");
+  EXPECT_EQ(f.count("health_events"), 1);
 }
 
 TEST(Treatments, WarningsEndByThemselvesAndTheDaysMilk) {

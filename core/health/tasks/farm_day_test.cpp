@@ -2,6 +2,9 @@
 // as much as east of it: due dates are read on the farm's own clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/health/tasks/task_test_farm.h"
 
 namespace velmora::health::tasks {
@@ -19,7 +22,7 @@ class DueToday : public ::testing::TestWithParam<ZoneCase> {};
 TEST_P(DueToday, StaysInTodaysList) {
   const ZoneCase& c = GetParam();
   TaskFarm f;
-  f.sql("UPDATE farms SET timezone = ? WHERE id = ?", {c.zone, f.farmId});
+  f.sql("UPDATE farms SET timezone = ? WHERE id = ?", {std::string(c.zone), f.farmId});
   const std::string cow = f.cow;
   f.breeding(cow, "calving", -5);                                    // a fresh cow: screened today
   f.health(cow, "mastitis", -5, "followup_date: 2026-03-10");        // her follow-up is today

@@ -2,6 +2,7 @@
 // again after an open check, cows still not bred, and the check-up after
 // calving.
 #include <algorithm>
+#include <cmath>
 
 #include "core/health/tasks/rules.h"
 #include "core/util/record_fields.h"
@@ -160,7 +161,7 @@ void openPastVwpNotBred(const Snapshot& s, Tasks& out) {
     t.id = "OPEN_PAST_VWP:" + a.facts.id;
     if (heifer) {
       t.title = "🐄 " + tag + ": Heifer of breeding age not bred";
-      t.reason = "Heifer · age " + std::to_string(a.repro.ageDays * 12 / 365) + " months · never calved · " + served;
+      t.reason = "Heifer · age " + std::to_string(std::lround(a.repro.ageDays / 30.44)) + " months · never calved · " + served;
     } else {
       t.title = "🐄 " + tag + ": Breeding follow-up overdue";
       t.reason = "Open " + dimState(a, "no calving") + " · past VWP (" + number(v.vwpDays) + "d) · " + served;

@@ -217,7 +217,7 @@ TEST(NotBredYet, HeifersAreToldApartAndBuffaloWaitLonger) {
     SCOPED_TRACE(std::string(h.breed) + " " + std::to_string(h.ageDays));
     TaskFarm f;
     f.sql("UPDATE animals SET breed = ?, dob = ?, parity = 0, life_stage = 'yearling' WHERE id = ?",
-          {h.breed, TaskFarm::day(-h.ageDays), f.cow});
+          {std::string(h.breed), TaskFarm::day(-h.ageDays), f.cow});
     const json found = withRule(f.tasks("horizon=month&asOf=" + testing::urlEncoded(at("10:00"))), "OPEN_PAST_VWP_NOT_BRED");
     if (!h.title) {
       EXPECT_EQ(found, json::array());

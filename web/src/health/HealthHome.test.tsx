@@ -2,7 +2,7 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../api/client';
-import { animal, flush, serve, signIn } from '../herd/testing';
+import { animal, click, flush, serve, signIn, submit } from '../herd/testing';
 import { farmToday } from '../ui/farmToday';
 import { HealthHome } from './HealthHome';
 import type { Task } from './tasksApi';
@@ -78,5 +78,34 @@ describe('the health home', () => {
     await act(async () => button('Try again').click());
     await flush();
     expect(calls.filter((c) => c.path.startsWith('/api/health/tasks'))).toHaveLength(2);
+  });
+
+  it('records the fresh-cow check a Done asks for, with the form\'s key, and reads the Do not sell card again', async () => {
+    signIn();
+    const calls = await show({
+      'GET /api/health/tasks?horizon=month': month([
+        task({ id: 'f', ruleId: 'FRESH_SCREEN', domain: 'fresh', title: '🐄 C7: Fresh-cow daily screen (DIM 3)' }),
+      ]),
+      'POST /api/health-record': { ok: true, id: 'x', animal_tag: 'C7', farm_id: 'f', replayed: false },
+    });
+    await click(root.querySelector<HTMLButtonElement>('[aria-label="Done: Check new mother, C7"]')!);
+    const dialog = root.querySelector('dialog')!;
+    expect(dialog.querySelector<HTMLSelectElement>('select[name=event_type]')!.value).toBe('fresh_screen');
+    await submit(dialog.querySelector('form')!);
+    await flush();
+    const saved = calls.filter((c) => c.method === 'POST');
+    expect(saved).toHaveLength(1);
+    const body = saved[0]!.body as Record<string, unknown>;
+    expect(body).toMatchObject({ category: 'treatment', event_type: 'fresh_screen', animal_tag: 'C7' });
+    expect(body.id).toMatch(/^[0-9a-f-]{36}$/);
+    expect(calls.filter((c) => c.path.startsWith('/api/health/withdrawal'))).toHaveLength(2);
+  });
+
+  it('offers the fresh-cow check in Add record', async () => {
+    signIn();
+    await show({ 'GET /api/health/tasks?horizon=month': month([]) });
+    await click(button('Add record'));
+    await click(button('Fresh cow check'));
+    expect(root.querySelector<HTMLSelectElement>('dialog select[name=event_type]')!.value).toBe('fresh_screen');
   });
 });
