@@ -84,7 +84,8 @@ std::vector<TablePlace> placeTables(const std::vector<db::TableDecl>& tables) {
 
   std::vector<TablePlace> out;
   for (const auto& t : tables) {
-    TablePlace place{t.name};
+    TablePlace place;
+    place.table = t.name;
     const auto child = std::find_if(childTables().begin(), childTables().end(),
                                     [&](const ChildTable& c) { return t.name == c.table; });
     if (child != childTables().end()) {
