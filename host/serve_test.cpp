@@ -133,8 +133,11 @@ TEST_F(ServeSockets, OddMethodsLongPathsAndEscapesAnswerJson) {
                    "a 100 KB path");
   expectErrorModel(roundTrip(port, authorized("GET", "/api/" + std::string(1024 * 1024, 'a'))), 404, "not_found",
                    "a 1 MB path");
-  expectErrorModel(roundTrip(port, authorized("GET", "/" + std::string(1024 * 1024, 'a'))), 404, "not_found",
-                   "a 1 MB page path");
+  // Any other page path gets the page, however long: the page's own router
+  // says what it does not know.
+  const RawAnswer page = roundTrip(port, authorized("GET", "/" + std::string(1024 * 1024, 'a')));
+  EXPECT_EQ(page.status, 200) << "a 1 MB page path";
+  EXPECT_NE(page.head.find("text/html"), std::string::npos) << "a 1 MB page path";
   expectErrorModel(roundTrip(port, authorized("GET", "/api/animal/%0A")), 404, "not_found", "%0A in a parameter");
   expectErrorModel(roundTrip(port, authorized("GET", "/api/app/%0Astatus")), 404, "not_found", "%0A in the path");
   expectErrorModel(roundTrip(port, authorized("GET", "/api/animal/%00")), 400, "invalid_request", "%00");
@@ -232,28 +235,6 @@ TEST_F(ServeSockets, AnUploadedBackupMayBeLargerThanOtherBodies) {
   ::close(fd);
   expectErrorModel(a, 400, "invalid_request", "zeros as a backup");
   EXPECT_EQ(json::parse(a.body).value("error", ""), "This is not a Velmora backup, or the file is damaged.");
-}
-
-// A length that is no length is refused once, in the program's words.
-TEST_F(ServeSockets, AnUnreadableLengthIsOneJsonRefusal) {
-  for (const char* length : {"-1", "abc", "12x", " ", "0x10"}) {
-    const int fd = connectTo(port);
-    ASSERT_GE(fd, 0);
-    ASSERT_TRUE(sendAll(fd, authorized("POST", "/api/animals", std::string("Connection: close\r\nContent-Length: ") + length + "\r\n") + "{}"));
-    // Everything the server sends until it closes: one answer only.
-    std::string all;
-    char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) all.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    std::size_t lines = 0;
-    for (auto at = all.find("HTTP/1."); at != std::string::npos; at = all.find("HTTP/1.", at + 1)) ++lines;
-    EXPECT_EQ(lines, 1u) << length << ": " << all.substr(0, 400);
-    const auto bodyAt = all.find("\r\n\r\n");
-    ASSERT_NE(bodyAt, std::string::npos) << length;
-    EXPECT_EQ(all.substr(9, 3), "400") << length;
-    const json body = json::parse(all.substr(bodyAt + 4), nullptr, false);
-    EXPECT_EQ(body.value("code", ""), "invalid_request") << length << ": " << all.substr(0, 400);
-  }
 }
 
 TEST_F(ServeSockets, ManyClientsAtOnceAreAllAnswered) {

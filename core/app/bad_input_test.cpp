@@ -315,6 +315,8 @@ TEST_F(BadInput, AWriteThatTakesABadValueStoresWhatTheSoundOneWould) {
     ASSERT_FALSE(expected.empty()) << w.what;
     for (const char* field : w.fields) {
       for (const json& bad : badValues) {
+        // A large whole number is a sound cost (a day's number is not a sound day).
+        if (std::string(field) == "cost" && bad.is_number_integer() && bad.get<long long>() > 0) continue;
         cow = newCow(tag);
         json body = w.body;
         body["animal_tag"] = tag;

@@ -20,7 +20,7 @@ const std::vector<TableOwner>& tableOwners() {
       {"feed", {"ration_feeds"}},
       {"feed_store", {"feed_stock", "feed_moves"}},
       {"ration", {"rations"}},
-      {"tmr", {"feeding_groups", "tmr_feeds", "tmr_feedings"}},
+      {"tmr", {"feeding_groups", "tmr_feedings"}},
       {"crops",
        {"crop_fields", "crop_sowings", "crop_steps", "crop_cuts", "crop_costs", "crop_sales", "crop_budgets",
         "crop_budget_lines"}},

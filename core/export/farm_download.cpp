@@ -334,7 +334,8 @@ FarmDownload buildFarmDownload(const DownloadRequest& request) {
     out.files.push_back({f.path, rows});
     out.rows += rows;
     csvPaths.push_back(csvPath);
-    if (request.progress) request.progress(++done, total);
+    ++done;
+    if (request.progress) request.progress(done, total);
   }
   std::vector<std::string> leftNames, leftReasons;
   for (const auto& [table, reason] : plan.leftOut) {

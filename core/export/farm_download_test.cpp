@@ -150,7 +150,7 @@ TEST(ExportDownload, TheOwnersZipHoldsEveryTableOnceInJsonAndCsv) {
   EXPECT_NE(steps.find("\"say \"\"now\"\", then wait\""), std::string::npos);
   EXPECT_EQ(steps.find("not ours"), std::string::npos);
   // Composed ids are not written.
-  EXPECT_EQ(lines(find(parts, "feed/feed_stock.csv")->bytes)[0], "\xEF\xBB\xBF" "farm_id,feed_key,kg,updated_at");
+  EXPECT_EQ(lines(find(parts, "feed/feed_stock.csv")->bytes)[0], "\xEF\xBB\xBF" "farm_id,feed_key,kg,updated_at,stock_value");
   EXPECT_EQ(lines(find(parts, "farm/team.csv")->bytes)[0], "\xEF\xBB\xBF" "user_id,name,role,access,joined_at");
 
   const std::string readme = find(parts, "README.txt")->bytes;

@@ -65,7 +65,8 @@ TEST(ExportRecords, WritesAFolderOfFilesWithNamesSpelledOut) {
   ASSERT_EQ(animals.size(), 4u);
   EXPECT_EQ(animals[0],
             "\xEF\xBB\xBF" "id,farm_id,tag_id,breed,dob,status,parity,sire_id,sire_tag,dam_id,dam_tag,feeding_group_id,"
-            "notes,created_at,sex,life_stage,exit_on,exit_reason,updated_at,recorded_at,received_at");
+            "notes,created_at,sex,life_stage,exit_on,exit_reason,updated_at,recorded_at,received_at,genomic_tested,"
+            "pta_nm_dollar,pta_milk");
   // By tag; the sire spelled out, an id that points nowhere left empty;
   // -12.5 and +7 are numbers here, =SUM(A1) is defused.
   EXPECT_EQ(animals[1].substr(0, 3), "a1,");

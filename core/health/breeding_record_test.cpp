@@ -80,7 +80,7 @@ TEST(BreedingRecord, RefusalsWriteNothing) {
       {{{"event_type", "heat"}, {"date", "2025-12-15"}},
        {400, json{{"error", "The date cannot be in the future."}, {"code", "invalid_request"}}}},
       {{{"event_type", "heat"}, {"date", 20251201}},
-       {400, json{{"error", "Check the date and try again."}, {"code", "invalid_request"}}}},
+       {400, json{{"error", "date must be a real date written as YYYY-MM-DD"}, {"code", "invalid_request"}}}},
       {{{"event_type", "heat"}, {"technician", std::string(301, 'x')}},
        {400, json{{"error", "Check the technician and try again."}, {"code", "invalid_request"}}}},
   };

@@ -184,9 +184,9 @@ TEST(Treatments, ReplaysAndIdConflicts) {
                                             {"code", "clock_ahead"}}}));
   EXPECT_EQ(refusalOf([&] { f.record(f.owner, with("animal_id", "00000000-0000-4000-8000-0000000000ff")); }),
             (std::pair<int, json>{404, json{{"error", "Animal not found on this farm"}}}));
-  // The page's route drops ids: the same body twice makes two records.
+  // The page's route keeps a treatment's id: the same body again is a replay.
   f.treat({{"animal_tag", "C001"}, {"id", id}});
-  EXPECT_EQ(f.count("health_events"), 2);
+  EXPECT_EQ(f.count("health_events"), 1);
 }
 
 // A long withdrawal stays in force however many newer events the farm has.
@@ -239,7 +239,7 @@ TEST(Treatments, ARetriedSaveWithItsFormsKeyWritesNothing) {
   ASSERT_EQ(again.status, 200) << again.body;
   EXPECT_EQ(first.body["id"], key);
   EXPECT_EQ(again.body["id"], key);
-  EXPECT_EQ(again.body["replayed"], true);
+  EXPECT_EQ(again.body["replayed"], true) << again.body;
   EXPECT_EQ(f.count("health_events"), 1);
   EXPECT_EQ(f.count("fin_entries WHERE source_type = 'health_event'"), 1);
   // The key of another animal's record is not this one's.

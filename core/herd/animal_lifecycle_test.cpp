@@ -126,8 +126,14 @@ TEST(AnimalLifecycle, DeletingTakesItsRowsAndReversesItsEntries) {
     sql.run("INSERT INTO tai_semen_usage (id, step_id) VALUES ('u1', 's1')");
   });
   const json removed = f.remove(id);
-  EXPECT_EQ(removed, (json{{"milk_records", 1}, {"health_events", 0}, {"breeding_events", 0}, {"vaccinations", 0},
-                           {"animal_weights", 2}, {"sync_protocol_instances", 1}, {"animal_scores", 0}}));
+  using Counts = std::map<std::string, long long>;
+  EXPECT_EQ(removed.get<Counts>(), (Counts{{"milk_records", 1},
+                                           {"health_events", 0},
+                                           {"breeding_events", 0},
+                                           {"vaccinations", 0},
+                                           {"animal_weights", 2},
+                                           {"sync_protocol_instances", 1},
+                                           {"animal_scores", 0}}));
   EXPECT_EQ(f.count("animals"), 0);
   EXPECT_EQ(f.count("animal_weights") + f.count("milk_records") + f.count("sync_protocol_steps") +
                 f.count("tai_semen_usage"),

@@ -149,20 +149,24 @@ TEST(DemoFarm, AFarmANewcomerBelieves) {
   const std::string monthStart = daysBefore(today.substr(0, 8) + "01", 1).substr(0, 8) + "01";
   const std::string monthEnd = daysBefore(today.substr(0, 8) + "01", 1);
   double recorded = 0, sold = 0, used = 0;
-  for (const json& d : t.call("GET", "/api/milk/days?since=" + monthStart + "&until=" + monthEnd).body["days"]) {
+  const auto days = t.call("GET", "/api/milk/days?since=" + monthStart + "&until=" + monthEnd);
+  ASSERT_EQ(days.status, 200) << days.body;
+  for (const json& d : days.body["days"]) {
     recorded += d["litres"].get<double>();
     const json b = t.call("GET", "/api/milk/balance?day=" + d["date"].get<std::string>()).body;
     sold += b["sold"].get<double>();
     used += b["calves"].get<double>() + b["home"].get<double>();
   }
-  ASSERT_GT(recorded, 0);
+  ASSERT_GT(recorded, 0) << monthStart << " to " << monthEnd << ": " << days.body.dump().substr(0, 300);
   EXPECT_GE(sold / recorded, 0.8) << sold << " L sold of " << recorded << " L";
   EXPECT_LE(sold + used, recorded) << "never more sold than was milked";
   EXPECT_GE(sold + used, recorded - 31) << "every day's milk is sold or used, bar part of a litre";
 
   // A few animals under withdrawal today, not a third of the herd.
   std::set<std::string> held;
-  for (const json& w : t.call("GET", "/api/health/withdrawal").body["warnings"]) held.insert(w["animal_id"]);
+  const auto withdrawal = t.call("GET", "/api/health/withdrawal");
+  ASSERT_EQ(withdrawal.status, 200) << withdrawal.body;
+  for (const json& w : withdrawal.body["warnings"]) held.insert(w["animal_id"]);
   EXPECT_GE(held.size(), 1u);
   EXPECT_LE(held.size(), 3u);
 
@@ -171,7 +175,9 @@ TEST(DemoFarm, AFarmANewcomerBelieves) {
                                     "WITHDRAWAL_REVIEW", "LAMENESS_REVIEW", "KETOSIS_REVIEW",
                                     "MILKFEVER_REVIEW", "METRITIS_REVIEW", "TREATMENT_COST_REVIEW"};
   std::map<std::string, std::string> state;
-  for (const json& task : t.call("GET", "/api/health/tasks?horizon=month").body["tasks"])
+  const auto tasks = t.call("GET", "/api/health/tasks?horizon=month");
+  ASSERT_EQ(tasks.status, 200) << tasks.body;
+  for (const json& task : tasks.body["tasks"])
     if (cards.count(task["ruleId"])) state[task["ruleId"]] = task["meta"]["kpi"]["state"];
   ASSERT_EQ(state.size(), cards.size());
   int alarms = 0;

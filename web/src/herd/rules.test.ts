@@ -153,7 +153,7 @@ describe('the edit form', () => {
   });
   it('sends only the changed fields', () => {
     expect(changedFields(cow, editFormOf(cow))).toEqual({});
-    expect(changedFields(cow, { ...editFormOf(cow), tag: 'c-002', sex: 'male' })).toEqual({ tag_id: 'C002', sex: 'male' });
+    expect(changedFields(cow, { ...editFormOf(cow), tag: 'c-002', sex: 'male' })).toEqual({ tag_id: 'C-002', sex: 'male' });
     expect(changedFields(cow, { ...editFormOf(cow), breed: 'Jersey' })).toEqual({ breed: 'Jersey' });
   });
   it('never sends a status of leaving the herd, only putting back', () => {

@@ -59,7 +59,7 @@ describe('the shell of a ready farm', () => {
   it('offers only the screens that exist, under their headings', async () => {
     serve({ '/api/app/status': READY, '/api/farm/sections': { sections: { feed_store: false, tmr: false }, canChange: true } });
     await start();
-    expect(navLabels()).toEqual(['Home', 'Herd', 'Health', 'Milk', 'Ration', 'Crops', 'Finance', 'Team', 'Settings', 'Backups', 'About']);
+    expect(navLabels()).toEqual(['Home', 'Herd', 'Health', 'Milk', 'Ration', 'Crops', 'Finance', 'Team', 'Settings', 'Export', 'Backups', 'About']);
     expect(headings()).toEqual(['Farm', 'Account']);
     expect(root.querySelector('.brand-name')?.textContent).toBe('Green Acres');
     expect(root.querySelector('h1')?.textContent).toBe('Green Acres');
@@ -76,7 +76,7 @@ describe('the shell of a ready farm', () => {
     expect(document.documentElement.lang).toBe('ur');
     expect(document.documentElement.dir).toBe('rtl');
     expect(localStorage.getItem(LOCALE_KEY)).toBe('ur');
-    expect(navLabels()).toEqual(['ہوم', 'ریوڑ', 'صحت', 'دودھ', 'راشن', 'فصلیں', 'مالیات', 'ٹیم', 'ترتیبات', 'بیک اپ', 'تعارف']);
+    expect(navLabels()).toEqual(['ہوم', 'ریوڑ', 'صحت', 'دودھ', 'راشن', 'فصلیں', 'مالیات', 'ٹیم', 'ترتیبات', 'ایکسپورٹ', 'بیک اپ', 'تعارف']);
     expect(headings()).toEqual(['فارم', 'اکاؤنٹ']);
     expect(root.querySelector('h1')?.textContent).toBe('About');
 
@@ -84,7 +84,7 @@ describe('the shell of a ready farm', () => {
       root.querySelector<HTMLInputElement>('.sidebar input[value="en"]')!.click();
     });
     expect([document.documentElement.lang, document.documentElement.dir]).toEqual(['en', 'ltr']);
-    expect(navLabels()).toEqual(['Home', 'Herd', 'Health', 'Milk', 'Ration', 'Crops', 'Finance', 'Team', 'Settings', 'Backups', 'About']);
+    expect(navLabels()).toEqual(['Home', 'Herd', 'Health', 'Milk', 'Ration', 'Crops', 'Finance', 'Team', 'Settings', 'Export', 'Backups', 'About']);
   });
 
   it('choosing the language already in use stores nothing', async () => {
