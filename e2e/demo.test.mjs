@@ -60,7 +60,8 @@ test("the demo farm's Home: money in hand, a short Do not sell list, milk every 
   url.hash = '/dashboard';
   await page.goto(url.href);
   const money = page.locator('.figure-tile').filter({ has: page.getByRole('heading', { name: 'Money in hand' }) });
-  await money.locator('.figure-value').waitFor();
+  // The tile shows "…" until the summary is read.
+  await money.locator('.figure-value', { hasText: /Rs/ }).waitFor();
   assert.match(await money.locator('.figure-value').innerText(), /^Rs [0-9,]+$/, 'money in hand is not negative');
   const week = page.locator('section.milk-week .week-bar-litres');
   await week.last().waitFor();

@@ -34,7 +34,7 @@ test('Finance: a milk sale and a payment from the form reach the buyer\'s statem
   await milk.getByLabel('Milk buyer').selectOption({ label: '+ Add a new buyer' });
   await milk.getByLabel('Name').fill('Ali Dairy');
   await milk.getByLabel('Paid now, part of it (optional)').fill('12000');
-  await milk.getByText('Must be less than the total. If it is all paid, choose cash, bank or wallet above.').waitFor();
+  await milk.getByText('Must be less than the total. If it is all paid, choose cash, bank or wallet above.').first().waitFor();
   assert.equal(await save.isDisabled(), true);
   await milk.getByLabel('Paid now, part of it (optional)').fill('');
   await save.click();

@@ -102,7 +102,11 @@ test('Home at a glance on a large farm: the week from daily sums, a milk chart t
   }
 
   for (const lang of ['en', 'ur']) {
-    await page.evaluate((l) => localStorage.setItem('velmora.desktop.locale', l), lang);
+    // Home, whatever screen the earlier walk left open.
+    await page.evaluate((l) => {
+      localStorage.setItem('velmora.desktop.locale', l);
+      location.hash = '#/dashboard';
+    }, lang);
     await page.reload();
     await page.getByRole('heading', { level: 1, name: 'Green Acres' }).waitFor();
     const week = page.locator('section.milk-week');

@@ -1,11 +1,33 @@
 import type { ComponentChildren, InputHTMLAttributes } from 'preact';
+import { useId } from 'preact/hooks';
 
-export function Field({ label, children, hint }: { label: string; children: ComponentChildren; hint?: string }) {
+// A hint sits inside the label for the eye; given ids, the input names itself
+// by the label alone and is described by the hint, so its name stays the same
+// whatever the hint says.
+export function Field({
+  label,
+  children,
+  hint,
+  labelId,
+  hintId,
+}: {
+  label: string;
+  children: ComponentChildren;
+  hint?: string;
+  labelId?: string;
+  hintId?: string;
+}) {
   return (
     <label class="field">
-      <span class="field-label">{label}</span>
+      <span class="field-label" id={labelId}>
+        {label}
+      </span>
       {children}
-      {hint && <span class="field-hint">{hint}</span>}
+      {hint && (
+        <span class="field-hint" id={hintId}>
+          {hint}
+        </span>
+      )}
     </label>
   );
 }
@@ -18,9 +40,15 @@ type TextFieldProps = Omit<InputHTMLAttributes<HTMLInputElement>, 'onInput'> & {
 
 // Forms here keep each field's text in state; the input only reports it.
 export function TextField({ label, hint, onValue, ...input }: TextFieldProps) {
+  const id = useId();
   return (
-    <Field label={label} hint={hint}>
-      <input {...input} onInput={(e) => onValue(e.currentTarget.value)} />
+    <Field label={label} hint={hint} labelId={`${id}-label`} hintId={`${id}-hint`}>
+      <input
+        aria-labelledby={`${id}-label`}
+        aria-describedby={hint ? `${id}-hint` : undefined}
+        {...input}
+        onInput={(e) => onValue(e.currentTarget.value)}
+      />
     </Field>
   );
 }
