@@ -23,7 +23,7 @@ describe('switching between English and Urdu', () => {
     const { page } = app;
     await page.getByRole('heading', { level: 1, name: 'Green Acres' }).waitFor();
     assert.deepEqual(await documentLanguage(page), { lang: 'en', dir: 'ltr' });
-    assert.deepEqual(await navLabels(page), ['Home', 'Herd', 'Health', 'Milk', 'Ration', 'Crops', 'Finance', 'Team', 'Settings', 'Backups', 'About']);
+    assert.deepEqual(await navLabels(page), ['Home', 'Herd', 'Health', 'Milk', 'Ration', 'Crops', 'Finance', 'Team', 'Settings', 'Export', 'Backups', 'About']);
     // An English page never fetches the Urdu font, not even for the switch's "اردو".
     const englishFaces = await page.evaluate(async () => {
       await document.fonts.ready;
@@ -36,7 +36,7 @@ describe('switching between English and Urdu', () => {
 
     await page.locator('.sidebar-foot').getByText('اردو').click();
     assert.deepEqual(await documentLanguage(page), { lang: 'ur', dir: 'rtl' });
-    assert.deepEqual(await navLabels(page), ['ہوم', 'ریوڑ', 'صحت', 'دودھ', 'راشن', 'فصلیں', 'مالیات', 'ٹیم', 'ترتیبات', 'بیک اپ', 'تعارف']);
+    assert.deepEqual(await navLabels(page), ['ہوم', 'ریوڑ', 'صحت', 'دودھ', 'راشن', 'فصلیں', 'مالیات', 'ٹیم', 'ترتیبات', 'ایکسپورٹ', 'بیک اپ', 'تعارف']);
     assert.deepEqual(await page.locator('.sidebar .nav-heading').allTextContents(), ['فارم', 'اکاؤنٹ']);
 
     const viewport = page.viewportSize();
@@ -67,7 +67,7 @@ describe('switching between English and Urdu', () => {
 
     await page.locator('.sidebar-foot').getByText('English').click();
     assert.deepEqual(await documentLanguage(page), { lang: 'en', dir: 'ltr' });
-    assert.deepEqual(await navLabels(page), ['Home', 'Herd', 'Health', 'Milk', 'Ration', 'Crops', 'Finance', 'Team', 'Settings', 'Backups', 'About']);
+    assert.deepEqual(await navLabels(page), ['Home', 'Herd', 'Health', 'Milk', 'Ration', 'Crops', 'Finance', 'Team', 'Settings', 'Export', 'Backups', 'About']);
     assert.equal((await page.locator('.sidebar').boundingBox()).x, 0);
   });
 

@@ -22,7 +22,7 @@ describe('a narrow window', () => {
     await page.getByRole('button', { name: 'Menu', exact: true }).click();
     const sheet = page.getByRole('dialog', { name: 'Menu' });
     await sheet.waitFor();
-    assert.deepEqual(await sheet.locator('.nav-label').allTextContents(), ['Home', 'Herd', 'Health', 'Milk', 'Ration', 'Crops', 'Finance', 'Team', 'Settings', 'Backups', 'About']);
+    assert.deepEqual(await sheet.locator('.nav-label').allTextContents(), ['Home', 'Herd', 'Health', 'Milk', 'Ration', 'Crops', 'Finance', 'Team', 'Settings', 'Export', 'Backups', 'About']);
     assert.equal(await sheet.getByRole('radiogroup', { name: 'Language' }).count(), 1);
     await screenshot(page, 'menu-sheet');
     await page.keyboard.press('Escape');
