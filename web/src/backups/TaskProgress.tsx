@@ -1,37 +1,13 @@
-import { useEffect, useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
 import { backupProgress, type Progress } from './backupsApi';
 import { progressKey } from './format';
+import { useTaskProgress } from '../ui/useTaskProgress';
 
 export type Task = 'backup' | 'restore' | 'copy';
 
-const POLL_MS = 400;
-
-// While `task` runs, asks the core what it is doing; a poll that fails is
-// skipped (the work's own answer says how it ended).
+// While `task` runs, what the core says it is doing.
 export function useProgress(task: Task | null): Progress | null {
-  const [progress, setProgress] = useState<Progress | null>(null);
-  useEffect(() => {
-    setProgress(null);
-    if (!task) return;
-    let stopped = false;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const poll = async () => {
-      try {
-        const p = await backupProgress();
-        if (!stopped && p.task === task) setProgress(p);
-      } catch {
-        // The next poll tries again.
-      }
-      if (!stopped) timer = setTimeout(poll, POLL_MS);
-    };
-    timer = setTimeout(poll, POLL_MS / 2);
-    return () => {
-      stopped = true;
-      clearTimeout(timer);
-    };
-  }, [task]);
-  return progress;
+  return useTaskProgress(task, backupProgress);
 }
 
 // What the long work is doing, with a bar that fills by tables when the core

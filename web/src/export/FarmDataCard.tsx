@@ -2,22 +2,11 @@ import { useState } from 'preact/hooks';
 import { isDesktop } from '../host/bridge';
 import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
+import { downloadBlob } from '../ui/download';
 import { downloadFarmData } from './exportApi';
 import { ExportProgress } from './ExportProgress';
 import { downloadFailure, downloadSaid, FALLBACK_NAME, type Said } from './rules';
 import './export.css';
-
-// Hands the ZIP to the browser as a download under the name the core gave.
-function handToBrowser(bytes: Blob, name: string): void {
-  const url = URL.createObjectURL(bytes);
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = name;
-  document.body.append(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 10_000);
-}
 
 // Settings, for the owner: the whole farm in one ZIP file.
 export function FarmDataCard() {
@@ -31,7 +20,7 @@ export function FarmDataCard() {
     try {
       const data = await downloadFarmData();
       const inBrowser = !isDesktop();
-      if (inBrowser) handToBrowser(data.bytes, data.name ?? FALLBACK_NAME);
+      if (inBrowser) downloadBlob(data.name ?? FALLBACK_NAME, data.bytes);
       setSaid(downloadSaid(data, inBrowser));
     } catch (e) {
       setSaid([{ ok: false, text: downloadFailure(e) }]);

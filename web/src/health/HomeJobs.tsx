@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
+import { t } from '../i18n/locale';
 import { FigureTile } from '../shell/HomeParts';
 import { Card } from '../shell/Page';
 import { hrefOf } from '../shell/router';
@@ -45,14 +46,14 @@ export function TodoCard() {
   const rows = jobs && 'rows' in jobs ? jobs.rows : [];
   const late = lateCount(rows);
   return (
-    <Card title="To do" class="home-todo">
-      {late > 0 && <span class="badge badge-late">{late} late</span>}
+    <Card title={t('health.homeJobs.todo')} class="home-todo">
+      {late > 0 && <span class="badge badge-late">{t('health.homeJobs.late', { count: late })}</span>}
       {jobs === null ? (
         <p class="muted">…</p>
       ) : 'failed' in jobs ? (
-        <p class="error">Could not load the jobs. Open Health to try again.</p>
+        <p class="error">{t('health.homeJobs.loadFailed')}</p>
       ) : rows.length === 0 ? (
-        <p class="muted">Nothing to do this week. All animals are up to date.</p>
+        <p class="muted">{t('health.homeJobs.nothing')}</p>
       ) : (
         <ul class="todo-list">
           {rows.slice(0, 5).map((r) => (
@@ -79,10 +80,10 @@ export function JobsTile() {
   return (
     <FigureTile
       class="jobs-tile"
-      label="Jobs to do"
+      label={t('health.homeJobs.jobsToDo')}
       href="/health"
       value={jobs === null ? '…' : String(rows.length)}
-      hint={jobs ? late > 0 ? <span class="when-late">{late} late</span> : 'this week' : undefined}
+      hint={jobs ? late > 0 ? <span class="when-late">{t('health.homeJobs.late', { count: late })}</span> : 'this week' : undefined}
     />
   );
 }

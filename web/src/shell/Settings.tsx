@@ -14,7 +14,7 @@ import { FarmDataCard } from '../export/FarmDataCard';
 
 function AppearanceCard() {
   return (
-    <Card title="Appearance" description="Light, dark, or follow your device setting.">
+    <Card title={t('settings.appearance')} description={t('settings.appearanceHint')}>
       <ThemeSwitch />
     </Card>
   );
@@ -43,11 +43,11 @@ function FarmSettingsCard() {
   }, []);
 
   if (load.state === 'hidden') return null;
-  if (load.state === 'loading') return <Card title="Farm Settings" description="Loading…" />;
+  if (load.state === 'loading') return <Card title={t('settings.farmTitle')} description={t('settings.loading')} />;
   if (load.state === 'failed') {
     return (
-      <Card title="Farm Settings">
-        <p class="error">Could not load the farm details. Reload the page to try again.</p>
+      <Card title={t('settings.farmTitle')}>
+        <p class="error">{t('settings.farmLoadFailed')}</p>
       </Card>
     );
   }
@@ -77,12 +77,12 @@ function FarmSettingsCard() {
   };
 
   return (
-    <Card title="Farm Settings">
-      {!isOwner && <p class="muted">Only the farm owner can change these.</p>}
+    <Card title={t('settings.farmTitle')}>
+      {!isOwner && <p class="muted">{t('settings.ownerOnly')}</p>}
       <form onSubmit={save} noValidate>
         <fieldset disabled={!isOwner} class="plain">
-          <TextField label="Farm Name" name="farmName" value={name} maxLength={100} onValue={setName} />
-          <Field label="Country">
+          <TextField label={t('settings.farmName')} name="farmName" value={name} maxLength={100} onValue={setName} />
+          <Field label={t('settings.country')}>
             <select
               name="country"
               value={country}
@@ -92,7 +92,7 @@ function FarmSettingsCard() {
                 setTimezone(zoneFor(findCountry(load.countries, code), timezone));
               }}
             >
-              {!chosen && <option value="">Choose a country</option>}
+              {!chosen && <option value="">{t('settings.chooseCountry')}</option>}
               {load.countries.map((c) => (
                 <option key={c.code} value={c.code}>
                   {c.name}
@@ -100,7 +100,7 @@ function FarmSettingsCard() {
               ))}
             </select>
           </Field>
-          <Field label="Timezone">
+          <Field label={t('settings.timezone')}>
             <ZoneSelect zones={zones} value={timezone} onValue={setTimezone} />
           </Field>
           <Note note={note} />
@@ -148,7 +148,7 @@ function SectionsCard() {
 
   return (
     <Card
-      title="Sections used"
+      title={t('settings.sections')}
       description={
         state.canChange
           ? 'Turn on only what this farm uses. A section that is off is hidden from everyone; its records are kept, and they are back when you turn it on again.'
@@ -208,11 +208,11 @@ function ChangePassword({ loginId }: { loginId: string }) {
   };
 
   return (
-    <Card title="Change password" description={`Signed in as ${loginId}.`}>
+    <Card title={t('settings.changePassword')} description={t('settings.signedInAs', { login: loginId })}>
       <form onSubmit={submit} noValidate>
-        <TextField label="Current password" type="password" autoComplete="current-password" value={current} onValue={setCurrent} />
-        <TextField label="New password" type="password" autoComplete="new-password" value={next} onValue={setNext} />
-        <TextField label="New password again" type="password" autoComplete="new-password" value={again} onValue={setAgain} />
+        <TextField label={t('settings.currentPassword')} type="password" autoComplete="current-password" value={current} onValue={setCurrent} />
+        <TextField label={t('settings.newPassword')} type="password" autoComplete="new-password" value={next} onValue={setNext} />
+        <TextField label={t('settings.newPasswordAgain')} type="password" autoComplete="new-password" value={again} onValue={setAgain} />
         <Note note={note} />
         <div class="actions">
           <button type="submit" class="primary" disabled={busy}>
@@ -228,10 +228,10 @@ function PasswordCard() {
   const p = status.value?.person;
   if (p) return <ChangePassword loginId={p.loginId} />;
   return (
-    <Card title="Change password" description="Nobody signs in on this computer yet.">
+    <Card title={t('settings.changePassword')} description={t('settings.nobodySignsIn')}>
       <div class="empty">
-        <strong>No logins yet</strong>
-        <p class="muted">The owner can set a login on the Team page; then everyone signs in as themselves.</p>
+        <strong>{t('settings.noLogins')}</strong>
+        <p class="muted">{t('settings.noLoginsHint')}</p>
       </div>
     </Card>
   );
@@ -239,7 +239,7 @@ function PasswordCard() {
 
 function LanguageCard() {
   return (
-    <Card title={t('language.label')} description="English or Urdu, for this computer.">
+    <Card title={t('language.label')} description={t('settings.languageHint')}>
       <LanguageSwitch />
     </Card>
   );
@@ -248,7 +248,7 @@ function LanguageCard() {
 export function Settings() {
   return (
     <div class="page">
-      <PageHeader title={t('nav.settings')} description="Appearance, farm details, sections used and your password" />
+      <PageHeader title={t('nav.settings')} description={t('settings.pageHint')} />
       <div class="cards">
         <AppearanceCard />
         <FarmSettingsCard />
