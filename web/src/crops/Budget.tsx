@@ -1,7 +1,7 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
-import { today as farmToday } from '../herd/access';
+import { today as farmToday } from '../ui/today';
 import { Dialog } from '../ui/Dialog';
 import { SelectField } from '../ui/Select';
 import { Card, Loading, PageHeader } from '../shell/Page';

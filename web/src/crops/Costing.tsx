@@ -1,6 +1,6 @@
 import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
-import { today as farmToday } from '../herd/access';
+import { today as farmToday } from '../ui/today';
 import { SelectField } from '../ui/Select';
 import { Card, Loading, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';

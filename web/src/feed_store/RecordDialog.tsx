@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
-import { today as farmToday } from '../herd/access';
+import { today as farmToday } from '../ui/today';
 import { Dialog } from '../ui/Dialog';
 import { t } from '../i18n/locale';
 import { Field, TextField } from '../ui/Field';

@@ -1,10 +1,10 @@
 import { useEffect, useState } from 'preact/hooks';
 import { atLeast } from '../shell/gate';
 import { FigureTile } from '../shell/HomeParts';
-import { person } from '../shell/layout';
+import { person } from '../ui/person';
 import { Card } from '../shell/Page';
 import { hrefOf } from '../shell/router';
-import { today as farmToday } from '../herd/access';
+import { today as farmToday } from '../ui/today';
 import { sharedRead } from '../ui/sharedRead';
 import { getSummary, type Summary } from './financeApi';
 import { cents, rs } from './money';

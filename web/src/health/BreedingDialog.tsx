@@ -3,7 +3,7 @@ import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
 import { Dialog } from '../ui/Dialog';
 import { ErrorText, Field, TextField } from '../ui/Field';
-import { today as farmToday } from './access';
+import { today as farmToday } from '../ui/today';
 import {
   CALVING_OUTCOMES, DETECTION_METHODS, EVENT_TYPES, PLACENTA, PREGNANCY_METHODS, SERVICE_TYPES,
   breedingBody, chooseType, dayMonthYear, emptyBreeding, lastServed, toggled, type BreedingForm, type EventType,

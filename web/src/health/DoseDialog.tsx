@@ -4,7 +4,7 @@ import { t } from '../i18n/locale';
 import { Dialog } from '../ui/Dialog';
 import { SelectField, type Option } from '../ui/Select';
 import { ErrorText, Field, TextField } from '../ui/Field';
-import { today } from './access';
+import { today } from '../ui/today';
 import { recordHealth, vaccinate, type HealthData } from './healthApi';
 import { COLD_CHAIN, HERD_GROUPS, ROUTES } from './rules';
 import { nextDue } from './vaccineRules';

@@ -6,7 +6,7 @@ import { hrefOf } from '../shell/router';
 import { farmToday } from '../ui/farmToday';
 import { sharedRead } from '../ui/sharedRead';
 import { atLeast } from '../shell/gate';
-import { person } from '../shell/layout';
+import { person } from '../ui/person';
 import { seesHealth } from './access';
 import { DoNotSellCard } from './DoNotSellCard';
 import { jobRows, thisWeek, whenText, type JobRow } from './jobs';

@@ -4,7 +4,8 @@ import { t } from '../i18n/locale';
 import { Dialog } from '../ui/Dialog';
 import { SelectField, type Option } from '../ui/Select';
 import { ErrorText, TextField, Field } from '../ui/Field';
-import { seesMoney, today } from './access';
+import { seesMoney } from './access';
+import { today } from '../ui/today';
 import { recordHealth } from './healthApi';
 import { CASE_TYPES, OUTCOMES, ROUTES, caseLabel, emptyTreatment, treatmentBody, type TreatmentForm } from './rules';
 

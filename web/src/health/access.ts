@@ -1,8 +1,7 @@
 import { computed } from '@preact/signals';
 import { atLeast } from '../shell/gate';
-import { person } from '../shell/layout';
+import { person } from '../ui/person';
 import { farm } from '../shell/startup';
-import { farmToday } from '../herd/rules';
 
 // What the person may do on the health screens; the routes check again.
 export const seesHealth = computed(() => atLeast(person.value.access.health, 'view'));
@@ -11,6 +10,3 @@ export const managesHealth = computed(() => atLeast(person.value.access.health, 
 export const seesMoney = computed(() => person.value.access.money);
 export const farmZone = computed(() => farm.value?.timezone ?? 'UTC');
 
-export function today(): string {
-  return farmToday(farm.value?.timezone);
-}

@@ -5,7 +5,8 @@ import { ErrorText, Field, TextField } from '../ui/Field';
 import { PaidWithFields } from '../ui/PaidWithFields';
 import { readSuppliers, supplierToSend, type PaidHow, type Supplier } from '../ui/paidWith';
 import { problemKey, readAmount } from '../ui/typedNumber';
-import { seesMoney, today } from './access';
+import { seesMoney } from './access';
+import { today } from '../ui/today';
 import { Dialog } from '../ui/Dialog';
 import { addAnimal, changeAnimal, type Animal } from './herdApi';
 import {

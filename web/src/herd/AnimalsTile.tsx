@@ -2,7 +2,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { isMilkEligible } from '../milk/rules';
 import { atLeast } from '../shell/gate';
 import { FigureTile } from '../shell/HomeParts';
-import { person } from '../shell/layout';
+import { person } from '../ui/person';
 import { listActiveAnimals, type Animal } from './herdApi';
 
 // Home's "Animals": the active herd and how many of it give milk. A failed

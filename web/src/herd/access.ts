@@ -1,8 +1,6 @@
 import { computed } from '@preact/signals';
 import { atLeast } from '../shell/gate';
-import { person } from '../shell/layout';
-import { farm } from '../shell/startup';
-import { farmToday } from './rules';
+import { person } from '../ui/person';
 
 // What the person using the page may do here. The routes check the same
 // rights again; the screens only leave out what would be refused.
@@ -10,6 +8,3 @@ export const managesHerd = computed(() => atLeast(person.value.access.herd, 'man
 export const recordsHerd = computed(() => atLeast(person.value.access.herd, 'record'));
 export const seesMoney = computed(() => person.value.access.money);
 
-export function today(): string {
-  return farmToday(farm.value?.timezone);
-}

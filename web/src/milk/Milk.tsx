@@ -1,10 +1,10 @@
 import { computed } from '@preact/signals';
 import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
-import { today as farmToday } from '../herd/access';
+import { today as farmToday } from '../ui/today';
 import { useAnimals } from '../herd/useAnimals';
 import { atLeast } from '../shell/gate';
-import { person } from '../shell/layout';
+import { person } from '../ui/person';
 import { Card, Loading, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { farm } from '../shell/startup';

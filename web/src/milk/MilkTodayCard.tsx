@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'preact/hooks';
 import { locale, t } from '../i18n/locale';
-import { today as farmToday } from '../herd/access';
+import { today as farmToday } from '../ui/today';
 import { atLeast } from '../shell/gate';
 import { FigureTile } from '../shell/HomeParts';
-import { person } from '../shell/layout';
+import { person } from '../ui/person';
 import { Card } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { sharedRead } from '../ui/sharedRead';

@@ -2,7 +2,7 @@ import { useState } from 'preact/hooks';
 import { Dialog } from '../ui/Dialog';
 import { SelectField } from '../ui/Select';
 import { t } from '../i18n/locale';
-import { today as farmToday } from '../herd/access';
+import { today as farmToday } from '../ui/today';
 import { ErrorText, TextField } from '../ui/Field';
 import { messageOf } from '../api/client';
 import { deleteFeed, saveCustomFeed, saveFeed, savePrice, VALUE_KEYS, type Feed, type FeedRow, type RationData } from './rationApi';

@@ -1,6 +1,6 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
-import { today as farmToday } from '../herd/access';
+import { today as farmToday } from '../ui/today';
 import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
 import { ErrorText } from '../ui/Field';

@@ -1,7 +1,7 @@
 import { useEffect } from 'preact/hooks';
 import { Frame } from './Frame';
 import { canOpenPage } from './gate';
-import { person } from './layout';
+import { person } from '../ui/person';
 import { Loading, NotForYou } from './Page';
 import { resolve } from './registry';
 import { HOME_PATH, route } from './router';

@@ -1,6 +1,6 @@
 import type { ComponentChildren } from 'preact';
 import { atLeast, type Area, type Level } from './gate';
-import { person } from './layout';
+import { person } from '../ui/person';
 import { hrefOf } from './router';
 
 export type HintTone = 'good' | 'bad' | 'late' | undefined;

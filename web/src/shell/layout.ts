@@ -1,5 +1,6 @@
 import { computed, signal } from '@preact/signals';
-import { canOpenPage, OWNER, type Person } from './gate';
+import { canOpenPage } from './gate';
+import { person } from '../ui/person';
 import { NAV, activeEntry, type NavEntry } from './nav';
 import { registry } from './screens';
 import { route } from './router';
@@ -15,9 +16,6 @@ export function toggleSidebar(): void {
   writeSetting(SIDEBAR_KEY, sidebarCollapsed.value ? '1' : '0');
 }
 
-// The gate sees the signed-in person, or the owner when nobody signs in on
-// this computer.
-export const person = computed<Person>(() => status.value?.person ?? OWNER);
 
 // Shown with "Sign out" only while the farm has logins.
 export const signedIn = computed(() => (status.value?.loginsExist ? (status.value.person ?? null) : null));
