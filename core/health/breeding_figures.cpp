@@ -61,11 +61,10 @@ const BreedingEventFacts* firstAfter(const std::vector<BreedingEventFacts>& even
 
 bool isService(const BreedingEventFacts& e) { return e.type == "service"; }
 
-Figure figure(const char* id, const char* label, const char* unit, double value, int n, bool higher, double ok,
+Figure figure(const char* id, const char* unit, double value, int n, bool higher, double ok,
               double alarm, int minN) {
   Figure f;
   f.id = id;
-  f.label = label;
   f.unit = unit;
   f.value = value;
   f.n = n;
@@ -277,38 +276,38 @@ std::vector<Figure> breedingFigures(const std::vector<AnimalBreeding>& herd, Mil
   const double crAll = pct(servicesConceived, services);
   const int minN = m.minN;
   std::vector<Figure> out;
-  Figure pr = figure("breeding.preg_rate_21d", "21-day pregnancy rate", "%", round1(serviceRate * crAll / 100), eligible,
+  Figure pr = figure("breeding.preg_rate_21d", "%", round1(serviceRate * crAll / 100), eligible,
                      true, m.prAcceptableMin, m.prBelowTarget, minN);
   pr.good = m.prGoodMin;
   pr.great = m.prGreatMin;
   out.push_back(pr);
-  out.push_back(figure("breeding.service_rate", "Service rate", "%", serviceRate, eligible, true, m.serviceRateMin, 20,
+  out.push_back(figure("breeding.service_rate", "%", serviceRate, eligible, true, m.serviceRateMin, 20,
                        minN));
-  out.push_back(figure("breeding.conception_first", "Conception 1st svc", "%", pct(firstConceived, firstServices),
+  out.push_back(figure("breeding.conception_first", "%", pct(firstConceived, firstServices),
                        firstServices, true, m.crAllMin, m.conceptionIntervene, minN));
-  Figure all = figure("breeding.conception_all", "Conception all svc", "%", crAll, services, true, m.crAllMin,
+  Figure all = figure("breeding.conception_all", "%", crAll, services, true, m.crAllMin,
                       m.conceptionIntervene, minN);
   const double cur = pct(curConceived, curServices), prior = pct(priorConceived, priorServices);
   if (cur != 0 || prior != 0)
     all.trend = json{{"current", cur}, {"prior", prior}, {"change", round1(cur - prior)}, {"up", round1(cur - prior) >= 1}};
   out.push_back(all);
-  out.push_back(figure("breeding.services_per_conception", "Services/conception", "#",
+  out.push_back(figure("breeding.services_per_conception", "#",
                        servicesConceived > 0 ? round2(static_cast<double>(services) / servicesConceived) : 0,
                        servicesConceived, false, m.servicesPerConception, 3, minN));
-  out.push_back(figure("breeding.days_to_first_service", "Days to 1st service", "d",
+  out.push_back(figure("breeding.days_to_first_service", "d",
                        round1(mean(firstServiceDays, firstServiceCount)), withEvents, false, m.daysToFirstServiceGoal,
                        m.daysToFirstServiceIntervene, minN));
-  out.push_back(figure("breeding.days_open", "Days open", "d", round1(mean(openDays, openCount)), withCalving, false,
+  out.push_back(figure("breeding.days_open", "d", round1(mean(openDays, openCount)), withCalving, false,
                        m.daysOpenGoal, m.daysOpenIntervene, minN));
-  out.push_back(figure("breeding.calving_interval", "Calving interval", "mo", round1(mean(intervalMonths, intervals)),
+  out.push_back(figure("breeding.calving_interval", "mo", round1(mean(intervalMonths, intervals)),
                        intervals, false, m.calvingIntervalGoalMonths, m.calvingIntervalInterveneMonths, minN));
-  out.push_back(figure("breeding.pregnant_by_150_dim", "% pregnant by 150 DIM", "%", pct(by150Pregnant, by150), by150,
+  out.push_back(figure("breeding.pregnant_by_150_dim", "%", pct(by150Pregnant, by150), by150,
                        true, m.pregnantBy150Dim, 60, minN));
-  out.push_back(figure("breeding.pregnancy_loss", "Pregnancy loss %", "%", pct(lost, lossBase), lossBase, false, 5, 10,
+  out.push_back(figure("breeding.pregnancy_loss", "%", pct(lost, lossBase), lossBase, false, 5, 10,
                        minN));
-  out.push_back(figure("breeding.heat_detection", "Heat detection", "%", pct(heatsServed, heats), heats, true,
+  out.push_back(figure("breeding.heat_detection", "%", pct(heatsServed, heats), heats, true,
                        m.heatDetectionGoal, m.heatDetectionIntervene, minN));
-  out.push_back(figure("breeding.age_at_first_calving", "Age at 1st calving (heifers)", "mo",
+  out.push_back(figure("breeding.age_at_first_calving", "mo",
                        round1(mean(firstCalvingMonths, firstCalvingCount)), firstCalvingCount, false, 24, 27, minN));
   for (auto& f : out) f.state = figureState(f);
   return out;
@@ -333,7 +332,7 @@ std::vector<BreedingAlert> breedingAlerts(const std::vector<AnimalBreeding>& her
   std::vector<BreedingAlert> out;
   for (const auto& s : steps)
     if (!s.completedDate && utcDaysSince(s.scheduledDate, now) >= 0)
-      out.push_back({s.stepType + " protocol step overdue", "overdue", s.scheduledDate, s.animalTag});
+      out.push_back({"breed.alerts.stepOverdue", {{"step", s.stepType}}, "overdue", s.scheduledDate, s.animalTag});
   const int due = static_cast<int>(std::lround(marks.pregCheckDueDays));
   // Only each animal's latest service still waits for a check: a calving or
   // a later service settles the ones before it.
@@ -347,7 +346,7 @@ std::vector<BreedingAlert> breedingAlerts(const std::vector<AnimalBreeding>& her
     const bool checked = std::any_of(a.events.begin(), a.events.end(), [&](const BreedingEventFacts& c) {
       return c.type == "pregnancy_check" && c.date >= service->date;
     });
-    if (!checked) out.push_back({"Pregnancy check due", "warning", service->date, a.animal.tag});
+    if (!checked) out.push_back({"breed.alerts.checkDue", json::object(), "warning", service->date, a.animal.tag});
   }
   std::stable_sort(out.begin(), out.end(), [](const BreedingAlert& a, const BreedingAlert& b) { return a.date < b.date; });
   if (out.size() > 12) out.resize(12);

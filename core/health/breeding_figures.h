@@ -40,7 +40,7 @@ FunnelStage funnelStage(const AnimalBreeding& a, Millis now, int vwpDays);
 Funnel funnelOf(const std::vector<AnimalBreeding>& herd, Millis now, int vwpDays);
 
 struct Figure {
-  std::string id, label, unit;
+  std::string id, unit;  // the page names a figure by its id
   double value = 0;
   int n = 0;
   int minN = 12;
@@ -66,8 +66,11 @@ struct ProtocolStep {
   std::string stepType, scheduledDate, animalTag;
   std::optional<std::string> completedDate;
 };
+// `key` and `values` are the alert's words in the page's catalogues.
 struct BreedingAlert {
-  std::string label, severity, date, tag;
+  std::string key;
+  json values;
+  std::string severity, date, tag;
 };
 // Overdue protocol steps and services waiting for their pregnancy check,
 // by date, at most 12.

@@ -184,10 +184,11 @@ TEST(BreedingAlerts, ChecksDueAndOverdueSteps) {
                                         {"TAI", daysAgo(3), "SOON", daysAgo(3)}};
   const auto alerts = breedingAlerts(h.herd, steps, kNow, BreedingMarks{});
   ASSERT_EQ(alerts.size(), 2u);
-  EXPECT_EQ(alerts[0].label, "Pregnancy check due");
+  EXPECT_EQ(alerts[0].key, "breed.alerts.checkDue");
   EXPECT_EQ(alerts[0].tag, "DUE");
   EXPECT_EQ(alerts[0].severity, "warning");
-  EXPECT_EQ(alerts[1].label, "GnRH protocol step overdue");
+  EXPECT_EQ(alerts[1].key, "breed.alerts.stepOverdue");
+  EXPECT_EQ(alerts[1].values, (json{{"step", "GnRH"}}));
   EXPECT_EQ(alerts[1].severity, "overdue");
   // A farm's own check-due days move the alert.
   EXPECT_EQ(breedingAlerts(h.herd, {}, kNow, marksFrom(json{{"pregCheckDueDays", 29}})).size(), 2u);

@@ -44,7 +44,7 @@ std::vector<ProtocolStep> protocolSteps(db::Sql& sql, const std::string& farmId,
 }
 
 json figureJson(const Figure& f) {
-  json o{{"id", f.id},          {"label", f.label}, {"unit", f.unit},   {"value", f.value}, {"n", f.n},
+  json o{{"id", f.id},          {"unit", f.unit},   {"value", f.value}, {"n", f.n},
          {"minN", f.minN},      {"ok", f.ok},       {"alarm", f.alarm}, {"state", f.state},
          {"direction", f.higherBetter ? "higher_better" : "lower_better"}};
   if (f.good) o["good"] = *f.good;
@@ -144,7 +144,7 @@ json BreedingReads::herd(const api::Actor& actor) {
   for (const auto& fig : figures) figureList.push_back(figureJson(fig));
   json alerts = json::array();
   for (const auto& al : breedingAlerts(herd, protocolSteps(sql_, farm, tags), now, marks))
-    alerts.push_back({{"label", al.label}, {"severity", al.severity}, {"date", al.date}, {"tag", al.tag}});
+    alerts.push_back({{"key", al.key}, {"values", al.values}, {"severity", al.severity}, {"date", al.date}, {"tag", al.tag}});
   return json{{"today", today},
               {"timezone", time.zone()},
               {"vwp_days", marks.vwpDays},

@@ -36,10 +36,12 @@ TEST(Treatments, RecordsWithDetailsCostAndWithdrawal) {
 
   auto w = f.t.call("GET", "/api/health/withdrawal");
   ASSERT_EQ(w.body["warnings"].size(), 2u);
-  EXPECT_EQ(w.body["warnings"][0]["title"], "⛔ C001: DO NOT ADD TO TANK");
-  EXPECT_EQ(w.body["warnings"][0]["reason"], "Oxytet treated; first safe milking 2025-12-15 @ 22:00");
-  EXPECT_EQ(w.body["warnings"][1]["title"], "⛔ C001: HOLD FOR SALE/CULL");
-  EXPECT_EQ(w.body["warnings"][1]["reason"], "Oxytet meat withdrawal ends 2026-01-09 (28d)");
+  const json& milk = w.body["warnings"][0];
+  EXPECT_EQ(milk["title"], (json{{"key", "tasks.WITHDRAWAL_MILK.title"}, {"values", {{"tag", "C001"}}}}));
+  EXPECT_EQ(milk["reason"]["values"], (json{{"drug", "Oxytet"}, {"date", "2025-12-15"}, {"time", "22:00"}}));
+  const json& meat = w.body["warnings"][1];
+  EXPECT_EQ(meat["title"]["key"], "tasks.WITHDRAWAL_MEAT.title");
+  EXPECT_EQ(meat["reason"]["values"], (json{{"drug", "Oxytet"}, {"date", "2026-01-09"}, {"days", "28"}}));
 }
 
 TEST(Treatments, IncompleteRecordFlag) {

@@ -201,9 +201,12 @@ namespace {
 std::string shortNumber(double d) { return detailText(json(d)).value_or(""); }
 
 json milkWarning(const std::string& animalId, const std::string& tag, const Withdrawal& w, const std::string& today) {
-  std::string reason = w.drug ? *w.drug + " " : "";
-  reason += "treated; first safe milking " + *w.firstSafeMilkingDate;
-  if (w.firstSafeMilkingTime) reason += " @ " + *w.firstSafeMilkingTime;
+  // The same words as the job list's withdrawal warnings, by key.
+  const json reason{{"key", "tasks.WITHDRAWAL_MILK.reason"},
+                    {"values",
+                     {{"drug", w.drug.value_or("")},
+                      {"date", *w.firstSafeMilkingDate},
+                      {"time", w.firstSafeMilkingTime.value_or("")}}}};
   return json{{"id", "WITHDRAWAL_MILK:" + animalId + ":" + std::to_string(*w.firstSafeMilking)},
               {"rule", "WITHDRAWAL_MILK"},
               {"animal_id", animalId},
@@ -211,7 +214,7 @@ json milkWarning(const std::string& animalId, const std::string& tag, const With
               {"severity", "stop"},
               {"domain", "treatment"},
               {"cadence", "daily"},
-              {"title", "⛔ " + tag + ": DO NOT ADD TO TANK"},
+              {"title", {{"key", "tasks.WITHDRAWAL_MILK.title"}, {"values", {{"tag", tag}}}}},
               {"reason", reason},
               {"due_date", *w.firstSafeMilkingDate},
               {"due_at", *w.firstSafeMilking},
@@ -226,9 +229,11 @@ json milkWarning(const std::string& animalId, const std::string& tag, const With
 }
 
 json meatWarning(const std::string& animalId, const std::string& tag, const Withdrawal& w, const std::string& today) {
-  std::string reason = w.drug ? *w.drug + " " : "";
-  reason += "meat withdrawal ends " + *w.meatSafeDate;
-  if (w.meatDays) reason += " (" + shortNumber(*w.meatDays) + "d)";
+  const json reason{{"key", "tasks.WITHDRAWAL_MEAT.reason"},
+                    {"values",
+                     {{"drug", w.drug.value_or("")},
+                      {"date", *w.meatSafeDate},
+                      {"days", w.meatDays ? shortNumber(*w.meatDays) : std::string()}}}};
   return json{{"id", "WITHDRAWAL_MEAT:" + animalId + ":" + *w.meatSafeDate},
               {"rule", "WITHDRAWAL_MEAT"},
               {"animal_id", animalId},
@@ -236,7 +241,7 @@ json meatWarning(const std::string& animalId, const std::string& tag, const With
               {"severity", "stop"},
               {"domain", "treatment"},
               {"cadence", "daily"},
-              {"title", "⛔ " + tag + ": HOLD FOR SALE/CULL"},
+              {"title", {{"key", "tasks.WITHDRAWAL_MEAT.title"}, {"values", {{"tag", tag}}}}},
               {"reason", reason},
               {"due_date", *w.meatSafeDate},
               {"due_at", *w.meatSafeAt},

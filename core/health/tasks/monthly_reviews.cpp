@@ -32,20 +32,18 @@ double rate(double count, double of) { return of > 0 ? std::round(count / of * 1
 
 bool has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-struct Review {
-  const char* name;
-  const char* label;
-};
-
-void add(const Snapshot& s, Tasks& out, const Review& r, Figure f, const std::function<std::string(const Figure&)>& reason) {
+// A review's title and reason are the catalogue's `tasks.{rule}.title` and
+// `.reason`; the reason gets `values` and the figure's state.
+void add(const Snapshot& s, Tasks& out, const char* rule, Figure f, json values) {
   f.state = stateOf(f);
   Task t;
-  t.id = r.name;
-  t.ruleId = r.name;
+  t.id = rule;
+  t.ruleId = rule;
   t.domain = "treatment";
   t.cadence = "monthly";
-  t.title = std::string("📊 ") + r.label;
-  t.reason = reason(f);
+  t.title = {std::string("tasks.") + rule + ".title", json::object()};
+  values["state"] = f.state;
+  t.reason = {std::string("tasks.") + rule + ".reason", std::move(values)};
   t.dueDate = s.today;
   t.severity = f.state == "alarm" ? "overdue" : f.state == "watch" ? "due" : "info";
   t.actionRoute = "/health/treatments";
@@ -68,12 +66,10 @@ int countTypes(const Snapshot& s, std::initializer_list<const char*> types) {
 }
 
 // A lower-better count per 100 cows with its "{count} cases in {P} cows" reason.
-void incidence(const Snapshot& s, Tasks& out, const Review& r, int count, int cows, double ok, double alarm) {
+void incidence(const Snapshot& s, Tasks& out, const char* rule, int count, int cows, double ok, double alarm) {
   Figure f{rate(count, cows), static_cast<double>(count), static_cast<double>(cows), "cases/100",
            "cases / eligible cows × 100", ok, alarm, false, s.values.minNForRateAlarm, ""};
-  add(s, out, r, f, [&](const Figure& fig) {
-    return std::to_string(count) + " cases in " + std::to_string(cows) + " cows · " + fig.state;
-  });
+  add(s, out, rule, f, {{"count", count}, {"cows", cows}});
 }
 
 void reproKpi(const Snapshot& s, Tasks& out, int eligible) {
@@ -95,11 +91,14 @@ void reproKpi(const Snapshot& s, Tasks& out, int eligible) {
   Figure f{std::round(serviceRate * conception / 100 * 10) / 10, static_cast<double>(served.size()),
            static_cast<double>(eligible), "%", "21-day PR = (bred/eligible) × conception rate", v.prGreatMin,
            v.prBelowTarget, true, v.minNForRateAlarm, ""};
-  add(s, out, {"REPRO_KPI_REVIEW", "Reproductive KPI review"}, f, [&](const Figure& fig) {
-    return "21d PR " + number(fig.value) + "% (n=" + std::to_string(served.size()) + "/" + std::to_string(eligible) +
-           ") · CR " + number(conception) + "% (n=" + std::to_string(pregnantChecks) + "/" + std::to_string(services) +
-           ") · target ≥" + number(v.prGreatMin) + "%";
-  });
+  add(s, out, "REPRO_KPI_REVIEW", f,
+      {{"pr", number(f.value)},
+       {"served", served.size()},
+       {"eligible", eligible},
+       {"cr", number(conception)},
+       {"pregnant", pregnantChecks},
+       {"services", services},
+       {"target", number(v.prGreatMin)}});
 }
 
 }  // namespace
@@ -120,14 +119,11 @@ void monthlyReviews(const Snapshot& s, Tasks& out) {
   reproKpi(s, out, eligible);
 
   const int transition = countTypes(s, {"metritis", "milk_fever", "ketosis", "displaced_abomasum", "retained_placenta"});
-  add(s, out, {"TRANSITION_REVIEW", "Transition-disease incidence review"},
+  add(s, out, "TRANSITION_REVIEW",
       {rate(transition, freshFemales), static_cast<double>(transition), static_cast<double>(freshFemales), "%",
        "transition disease cases / fresh cows × 100", v.clinicalKetosisAchievablePct, v.clinicalKetosisAlarmPct, false,
        minN, ""},
-      [&](const Figure&) {
-        return "Metritis/ketosis/etc " + std::to_string(transition) + " in " + std::to_string(freshFemales) +
-               " fresh cows · alarm> " + number(v.clinicalKetosisAlarmPct) + "%";
-      });
+      {{"count", transition}, {"fresh", freshFemales}, {"alarm", number(v.clinicalKetosisAlarmPct)}});
 
   int mastitis = 0, closed = 0, cured = 0;
   for (const auto& e : s.health) {
@@ -138,71 +134,58 @@ void monthlyReviews(const Snapshot& s, Tasks& out) {
     if (has(notes, "cured") || has(notes, "recovered")) ++cured;
   }
   const int open = mastitis - closed;
-  add(s, out, {"MASTITIS_REVIEW", "Mastitis review"},
+  add(s, out, "MASTITIS_REVIEW",
       {rate(mastitis, cows), static_cast<double>(mastitis), static_cast<double>(cows), "cases/100",
        "cases / eligible cows × 100", v.clinicalCasesPer100Good, v.clinicalCasesPer100Excellent, false, minN, ""},
-      [&](const Figure&) {
-        return std::to_string(mastitis) + " cases · " + std::to_string(closed) + " closed · " + std::to_string(open) +
-               " open · cure " + number(rate(cured, closed)) + "% (closed-only) · SCC max " + number(v.bulkSccMax);
-      });
-  add(s, out, {"MASTITIS_CURE_REVIEW", "Mastitis cure-rate review"},
+      {{"count", mastitis},
+       {"closed", closed},
+       {"open", open},
+       {"cure", number(rate(cured, closed))},
+       {"scc", number(v.bulkSccMax)}});
+  add(s, out, "MASTITIS_CURE_REVIEW",
       {rate(cured, closed), static_cast<double>(cured), static_cast<double>(closed), "%",
        "cured / closed (" + std::to_string(open) + " open) × 100", 80, 60, true, minN, ""},
-      [&](const Figure& f) {
-        std::string reason = std::to_string(cured) + " of " + std::to_string(closed) + " closed cured · " +
-                             std::to_string(open) + " open cases excluded · ";
-        if (f.state == "no_data" || f.state == "insufficient_data")
-          reason += "Insufficient data (" + std::to_string(cured + open) + " of " + std::to_string(cows) +
-                    " animals, " + std::to_string(open) + " open case)";
-        return reason;
-      });
+      {{"cured", cured}, {"closed", closed}, {"open", open}, {"counted", cured + open}, {"cows", cows}});
 
   int treatments = 0;
   for (const auto& e : s.health)
     if (e.type == "treatment" || has(e.type, "mastitis") || has(e.type, "lameness") || has(e.type, "ketosis") ||
         has(e.type, "milk_fever") || has(e.type, "metritis"))
       ++treatments;
-  add(s, out, {"TREATMENT_REVIEW", "Treatment incidence review"},
+  add(s, out, "TREATMENT_REVIEW",
       {rate(treatments, cows), static_cast<double>(treatments), static_cast<double>(cows), "cases/100",
        "cases / eligible cows × 100", 5, 10, false, minN, ""},
-      [&](const Figure& f) {
-        return std::to_string(treatments) + " treatment events in " + std::to_string(cows) + " cows · " + f.state;
-      });
+      {{"count", treatments}, {"cows", cows}});
 
   int milkHeld = 0, meatHeld = 0;
   for (const auto& [animal, w] : s.withdrawal) {
     if (w.firstSafeMilking && *w.firstSafeMilking > s.now) ++milkHeld;
     if (w.meatSafeAt && *w.meatSafeAt > s.now) ++meatHeld;
   }
-  add(s, out, {"WITHDRAWAL_REVIEW", "Withdrawal register review"},
+  add(s, out, "WITHDRAWAL_REVIEW",
       {static_cast<double>(milkHeld), static_cast<double>(milkHeld), static_cast<double>(cows), "cows",
        "count (min-sample rule applies)", 0, 2, false, 1, ""},
-      [&](const Figure&) {
-        return std::to_string(milkHeld) + " cows in milk withdrawal · " + std::to_string(meatHeld) +
-               " held for sale/cull (meat)";
-      });
+      {{"milk", milkHeld}, {"meat", meatHeld}});
 
-  incidence(s, out, {"LAMENESS_REVIEW", "Lameness incidence review"}, countTypes(s, {"lameness"}), cows, 2, 4);
-  incidence(s, out, {"KETOSIS_REVIEW", "Ketosis incidence review"}, countTypes(s, {"ketosis", "ketosis_test"}), cows, 1, 2);
-  incidence(s, out, {"MILKFEVER_REVIEW", "Milk fever incidence review"}, countTypes(s, {"milk_fever"}), cows, 1, 3);
-  incidence(s, out, {"METRITIS_REVIEW", "Metritis incidence review"}, countTypes(s, {"metritis", "retained_placenta"}),
+  incidence(s, out, "LAMENESS_REVIEW", countTypes(s, {"lameness"}), cows, 2, 4);
+  incidence(s, out, "KETOSIS_REVIEW", countTypes(s, {"ketosis", "ketosis_test"}), cows, 1, 2);
+  incidence(s, out, "MILKFEVER_REVIEW", countTypes(s, {"milk_fever"}), cows, 1, 3);
+  incidence(s, out, "METRITIS_REVIEW", countTypes(s, {"metritis", "retained_placenta"}),
             cows, 5, 10);
 
   // Summed in whole paise, so the total is the same however many events.
   long long paise = 0;
   for (const auto& e : s.health) paise += std::llround(e.cost * 100);
   const double rupees = static_cast<double>(paise) / 100;
-  add(s, out, {"TREATMENT_COST_REVIEW", "Treatment cost review"},
+  add(s, out, "TREATMENT_COST_REVIEW",
       {rupees, rupees, static_cast<double>(cows), "Rs", "count (min-sample rule applies)", 0, 0, false, 1, ""},
-      [&](const Figure&) {
-        return "Rs " + groupedRupees(rupees) + " total recorded in 500 most-recent events · minN applies";
-      });
+      {{"rupees", groupedRupees(rupees)}});
 
   const std::string window = number(v.trimAtDimStart) + "-" + number(v.trimAtDimEnd);
-  add(s, out, {"HOOF_TRIM_LIST", "Hoof trim list"},
+  add(s, out, "HOOF_TRIM_LIST",
       {static_cast<double>(trimWindow), static_cast<double>(trimWindow), static_cast<double>(trimWindow), "cows",
        "cows in " + window + " DIM trim window", 0, 10, false, 1, ""},
-      [&](const Figure&) { return std::to_string(trimWindow) + " cows in the " + window + " DIM trim window"; });
+      {{"count", trimWindow}, {"window", window}});
 }
 
 }  // namespace velmora::health::tasks

@@ -9,12 +9,6 @@ bool considered(const HerdAnimal& a) { return a.active && a.female; }
 
 int daysSince(const Snapshot& s, const std::string& date) { return farmDaysSince(s.time, date, s.now); }
 
-std::string whenText(int days) {
-  if (days == 0) return "today";
-  if (days == 1) return "1 day ago";
-  return std::to_string(days) + " days ago";
-}
-
 std::optional<BreedingEventFacts> serviceSinceCalving(const HerdAnimal& a) {
   const auto& service = a.repro.lastService;
   if (!service || (a.repro.lastCalving && service->date <= *a.repro.lastCalving)) return std::nullopt;

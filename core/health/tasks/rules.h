@@ -43,8 +43,6 @@ void vaccinationDue(const Snapshot& s, Tasks& out);
 bool considered(const HerdAnimal& a);
 // Whole farm days from the start of `date` to the moment asked about.
 int daysSince(const Snapshot& s, const std::string& date);
-// "today", "1 day ago", "{n} days ago".
-std::string whenText(int days);
 // Her latest service, when it is later than her last calving: a service
 // before the calving belongs to the pregnancy that calving ended.
 std::optional<BreedingEventFacts> serviceSinceCalving(const HerdAnimal& a);

@@ -15,9 +15,8 @@ std::string breedingLink(const char* log, const std::string& tag) {
   return std::string("/health/breeding?") + (log ? std::string("log=") + log + "&" : "") + "tag=" + urlPart(tag);
 }
 
-std::string dimState(const HerdAnimal& a, const char* without) {
-  return a.repro.dim ? "DIM " + std::to_string(*a.repro.dim) : std::string(without);
-}
+// Days in milk, or none (-1) before her first calving: the page words it.
+int dimOrNone(const HerdAnimal& a) { return a.repro.dim ? *a.repro.dim : -1; }
 
 }  // namespace
 
@@ -32,7 +31,7 @@ void heatWatch(const Snapshot& s, Tasks& out) {
     const std::string& heat = a.repro.lastHeat->date;
     const int between = s.time.daysBetween(heat, s.today);
     if (between < 0 || between > 1 || s.time.startOf(heat) > s.now) continue;
-    const std::string when = whenText(daysSince(s, heat));
+    const int when = daysSince(s, heat);
     const std::string tag = s.tagOf(a.facts.id);
     const std::string vwp = number(v.vwpDays);
     Task t = animalTask(a.facts.id, "HEAT_WATCH", "breeding", "daily");
@@ -41,9 +40,8 @@ void heatWatch(const Snapshot& s, Tasks& out) {
       const auto service = a.repro.lastService;
       if ((service && service->date >= heat) || pregnantNow(a)) continue;
       t.id = "HEAT_WATCH:" + a.facts.id + ":" + heat;
-      t.title = "🐄 " + tag + ": Inseminate?";
-      t.reason = "Heat detected " + when + " · " + dimState(a, "open") + " · open, past VWP (" + vwp +
-                 " d) · no service recorded";
+      t.title = {"tasks.HEAT_WATCH.title", {{"tag", tag}}};
+      t.reason = {"tasks.HEAT_WATCH.reason", {{"days", when}, {"dim", dimOrNone(a)}, {"vwp", vwp}}};
       t.dueAt = s.time.startOf(heat);
       t.windowStart = s.today;
       t.windowEnd = s.today;
@@ -51,9 +49,9 @@ void heatWatch(const Snapshot& s, Tasks& out) {
       t.actionRoute = breedingLink("service", tag);
     } else {
       t.id = "HEAT_WATCH:record:" + a.facts.id + ":" + heat;
-      t.title = "📝 " + tag + ": Record heat (do not breed)";
-      const std::string state = a.repro.dim ? dimState(a, "") : "age " + std::to_string(a.repro.ageDays) + "d";
-      t.reason = "Heat detected " + when + " · " + state + " · before VWP (" + vwp + " d) — wait to breed";
+      t.title = {"tasks.HEAT_WATCH.recordTitle", {{"tag", tag}}};
+      t.reason = {"tasks.HEAT_WATCH.recordReason",
+                  {{"days", when}, {"dim", dimOrNone(a)}, {"age", a.repro.ageDays}, {"vwp", vwp}}};
       t.severity = "info";
       t.actionRoute = breedingLink("heat", tag);
     }
@@ -70,7 +68,7 @@ void syncStepDue(const Snapshot& s, Tasks& out) {
     if (a && !a->active) continue;
     // Given and recorded as a breeding-plan injection on or after its day.
     if (step.animalId && hasHealthRecordSince(s, *step.animalId, kSyncStepType, *step.scheduledDate)) continue;
-    const std::string name = step.templateName.value_or("Sync");
+    const std::string name = step.templateName.value_or("");
     const std::string tag = step.animalId ? s.tagOf(*step.animalId) : "";
     Task t;
     t.ruleId = "SYNC_STEP_DUE";
@@ -78,9 +76,11 @@ void syncStepDue(const Snapshot& s, Tasks& out) {
     t.cadence = "daily";
     t.animalId = step.animalId;
     t.id = "SYNC_STEP_DUE:" + step.id;
-    t.title = name + ": " + step.stepType + " step overdue";
-    t.reason = name + " step " + step.stepType + " scheduled " + *step.scheduledDate + ", not completed (" +
-               std::to_string(daysSince(s, *step.scheduledDate)) + "d overdue)";
+    t.title = {"tasks.SYNC_STEP_DUE.title", {{"name", name}, {"step", step.stepType}}};
+    t.reason = {"tasks.SYNC_STEP_DUE.reason", {{"name", name},
+                                               {"step", step.stepType},
+                                               {"date", *step.scheduledDate},
+                                               {"days", daysSince(s, *step.scheduledDate)}}};
     t.dueDate = *step.scheduledDate;
     t.severity = start < s.now - kDayMs ? "overdue" : "due";
     t.actionRoute = breedingLink("protocol", tag);
@@ -108,9 +108,12 @@ void pregnancyChecks(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, rule, "breeding", "weekly");
     t.id = std::string(rule) + ":" + a.facts.id + ":" + service->id;
-    t.title = "📅 " + tag + (second ? ": Pregnancy check #2 (PD2) due" : ": Pregnancy check #1 (PD1) due");
-    t.reason = "AI on " + service->date + " · " + std::to_string(n) + "d ago · target PD " + number(target) +
-               "d (window " + number(min) + "-" + number(max) + ")";
+    t.title = {std::string("tasks.") + rule + ".title", {{"tag", tag}}};
+    t.reason = {"tasks.PD_DUE.reason", {{"date", service->date},
+                                        {"days", n},
+                                        {"target", number(target)},
+                                        {"min", number(min)},
+                                        {"max", number(max)}}};
     t.dueDate = s.today;
     t.severity = n > max ? "overdue" : "due";
     t.actionRoute = breedingLink("pregnancy_check", tag);
@@ -131,9 +134,10 @@ void resyncDue(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, "RESYNC_DUE", "breeding", "weekly");
     t.id = "RESYNC_DUE:" + a.facts.id + ":" + check.id;
-    t.title = "🐄 " + tag + ": Resynchronise protocol";
-    t.reason = "PD " + (check.outcome && !check.outcome->empty() ? *check.outcome : std::string("no result")) +
-               " on " + check.date + ", " + std::to_string(n) + "d ago — back into breeding program";
+    t.title = {"tasks.RESYNC_DUE.title", {{"tag", tag}}};
+    // An empty outcome is none: the page says "no result".
+    t.reason = {"tasks.RESYNC_DUE.reason",
+                {{"outcome", check.outcome.value_or("")}, {"date", check.date}, {"days", n}}};
     t.dueDate = s.today;
     t.severity = "due";
     t.actionRoute = breedingLink("service", tag);
@@ -151,8 +155,8 @@ void openPastVwpNotBred(const Snapshot& s, Tasks& out) {
     if (service ? *sinceService <= 21 : (a.repro.dim && *a.repro.dim <= late)) continue;
     const bool overdue = !a.repro.dim || !sinceService || std::max(*a.repro.dim, *sinceService) > late;
     const std::string tag = s.tagOf(a.facts.id);
-    const std::string served =
-        service ? "last service " + std::to_string(*sinceService) + "d ago" : std::string("no service recorded");
+    // Days since her last service, -1 when none is recorded.
+    const int served = service ? *sinceService : -1;
     // A heifer that never calved is waiting for her first service, not
     // past a waiting period after a calving: she is told apart, so no screen
     // says she calved long ago.
@@ -160,11 +164,13 @@ void openPastVwpNotBred(const Snapshot& s, Tasks& out) {
     Task t = animalTask(a.facts.id, "OPEN_PAST_VWP_NOT_BRED", "breeding", "weekly");
     t.id = "OPEN_PAST_VWP:" + a.facts.id;
     if (heifer) {
-      t.title = "🐄 " + tag + ": Heifer of breeding age not bred";
-      t.reason = "Heifer · age " + std::to_string(std::lround(a.repro.ageDays / 30.44)) + " months · never calved · " + served;
+      t.title = {"tasks.OPEN_PAST_VWP_NOT_BRED.heiferTitle", {{"tag", tag}}};
+      t.reason = {"tasks.OPEN_PAST_VWP_NOT_BRED.heiferReason",
+                  {{"months", std::lround(a.repro.ageDays / 30.44)}, {"served", served}}};
     } else {
-      t.title = "🐄 " + tag + ": Breeding follow-up overdue";
-      t.reason = "Open " + dimState(a, "no calving") + " · past VWP (" + number(v.vwpDays) + "d) · " + served;
+      t.title = {"tasks.OPEN_PAST_VWP_NOT_BRED.title", {{"tag", tag}}};
+      t.reason = {"tasks.OPEN_PAST_VWP_NOT_BRED.reason",
+                  {{"dim", dimOrNone(a)}, {"vwp", number(v.vwpDays)}, {"served", served}}};
     }
     t.dueDate = s.today;
     t.severity = overdue ? "overdue" : "due";
@@ -185,8 +191,8 @@ void postpartumExam(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, "POSTPARTUM_EXAM_30DIM", "fresh", "weekly");
     t.id = "POSTPARTUM_EXAM:" + a.facts.id;
-    t.title = "🐄 " + tag + ": 30-day postpartum exam";
-    t.reason = "Calved " + whenText(*a.repro.dim) + " (DIM " + std::to_string(*a.repro.dim) + ") — vet reproductive check";
+    t.title = {"tasks.POSTPARTUM_EXAM_30DIM.title", {{"tag", tag}}};
+    t.reason = {"tasks.POSTPARTUM_EXAM_30DIM.reason", {{"days", *a.repro.dim}}};
     t.dueDate = s.today;
     t.severity = *a.repro.dim > 30 ? "overdue" : "due";
     t.actionRoute = "/health/treatments?tag=" + urlPart(tag);

@@ -45,9 +45,8 @@ void calvingWatch(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, "CALVING_WATCH", "calving", "daily");
     t.id = "CALVING_WATCH:" + a.facts.id + ":" + date;
-    t.title = "🐄 " + tag + ": Calving due in " + std::to_string(d) + "d";
-    t.reason = "Predicted calving " + date + " (" + std::to_string(d) + "d) · DIM " +
-               (a.repro.dim ? std::to_string(*a.repro.dim) : "?") + " · prepare calving pen";
+    t.title = {"tasks.CALVING_WATCH.title", {{"tag", tag}, {"days", d}}};
+    t.reason = {"tasks.CALVING_WATCH.reason", {{"date", date}, {"days", d}, {"dim", a.repro.dim ? *a.repro.dim : -1}}};
     t.dueDate = date;
     t.severity = d == 0 ? "overdue" : d <= 3 ? "due" : "upcoming";
     t.actionRoute = "/health/breeding?log=calving&tag=" + urlPart(tag);
@@ -66,10 +65,12 @@ void dryOffDue(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, "DRY_OFF_DUE", "treatment", "weekly");
     t.id = "DRY_OFF_DUE:" + tag + ":" + target->date;
-    t.title = "🐄 " + tag + ": Dry-off due";
-    const std::string detail = a.repro.dim && *a.repro.dim != 0 ? "DIM " + std::to_string(*a.repro.dim)
-                                                                : "predicted calving in " + number(n) + "d";
-    t.reason = "Due to dry-off " + target->date + " (" + std::to_string(target->days) + "d) — " + detail;
+    t.title = {"tasks.DRY_OFF_DUE.title", {{"tag", tag}}};
+    // Her days in milk when she has a number other than 0; else the days
+    // before calving the farm dries off at (dim -1).
+    const int dim = a.repro.dim && *a.repro.dim != 0 ? *a.repro.dim : -1;
+    t.reason = {"tasks.DRY_OFF_DUE.reason",
+                {{"date", target->date}, {"days", target->days}, {"dim", dim}, {"before", number(n)}}};
     t.dueDate = target->date;
     t.severity = targetSeverity(target->days);
     t.actionRoute = "/health/treatments?tag=" + urlPart(tag);
@@ -85,9 +86,8 @@ void closeUpMove(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, "CLOSE_UP_MOVE", "calving", "weekly");
     t.id = "CLOSE_UP_MOVE:" + tag + ":" + target->date;
-    t.title = "🐄 " + tag + ": Close-up move";
-    t.reason = "Move to close-up pen " + target->date + " (" + std::to_string(target->days) +
-               "d) — pre-calving vaccines due";
+    t.title = {"tasks.CLOSE_UP_MOVE.title", {{"tag", tag}}};
+    t.reason = {"tasks.CLOSE_UP_MOVE.reason", {{"date", target->date}, {"days", target->days}}};
     t.dueDate = target->date;
     t.severity = targetSeverity(target->days);
     t.actionRoute = "/health/vaccination?tag=" + urlPart(tag);

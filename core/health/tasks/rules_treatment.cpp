@@ -30,9 +30,10 @@ void withdrawalMilk(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(animalId);
     Task t = animalTask(animalId, "WITHDRAWAL_MILK", "treatment", "daily");
     t.id = "WITHDRAWAL_MILK:" + animalId + ":" + std::to_string(*w.firstSafeMilking);
-    t.title = "⛔ " + tag + ": DO NOT ADD TO TANK";
-    t.reason = (w.drug ? *w.drug + " " : "") + "treated; first safe milking " + *w.firstSafeMilkingDate;
-    if (w.firstSafeMilkingTime) t.reason += " @ " + *w.firstSafeMilkingTime;
+    t.title = {"tasks.WITHDRAWAL_MILK.title", {{"tag", tag}}};
+    t.reason = {"tasks.WITHDRAWAL_MILK.reason", {{"drug", w.drug.value_or("")},
+                                                 {"date", *w.firstSafeMilkingDate},
+                                                 {"time", w.firstSafeMilkingTime.value_or("")}}};
     t.dueDate = w.firstSafeMilkingDate;
     t.dueAt = w.firstSafeMilking;
     t.windowStart = s.today;
@@ -53,9 +54,10 @@ void withdrawalMeat(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(animalId);
     Task t = animalTask(animalId, "WITHDRAWAL_MEAT", "treatment", "daily");
     t.id = "WITHDRAWAL_MEAT:" + animalId + ":" + *w.meatSafeDate;
-    t.title = "⛔ " + tag + ": HOLD FOR SALE/CULL";
-    t.reason = (w.drug ? *w.drug + " " : "") + "meat withdrawal ends " + *w.meatSafeDate;
-    if (w.meatDays) t.reason += " (" + number(*w.meatDays) + "d)";
+    t.title = {"tasks.WITHDRAWAL_MEAT.title", {{"tag", tag}}};
+    t.reason = {"tasks.WITHDRAWAL_MEAT.reason", {{"drug", w.drug.value_or("")},
+                                                 {"date", *w.meatSafeDate},
+                                                 {"days", w.meatDays ? number(*w.meatDays) : std::string()}}};
     t.dueDate = w.meatSafeDate;
     t.dueAt = w.meatSafeAt;
     t.severity = "stop";
@@ -99,8 +101,8 @@ void treatmentDoseDue(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(e.animalId);
     Task t = animalTask(e.animalId, "TREATMENT_DOSE_DUE", "treatment", "daily");
     t.id = "TREATMENT_DOSE_DUE:" + e.id;
-    t.title = "🩹 " + tag + ": Treatment follow-up due";
-    t.reason = std::to_string(n) + "d overdue · follow-up " + *followup + " · " + e.type;
+    t.title = {"tasks.TREATMENT_DOSE_DUE.title", {{"tag", tag}}};
+    t.reason = {"tasks.TREATMENT_DOSE_DUE.reason", {{"days", n}, {"date", *followup}, {"type", e.type}}};
     t.dueDate = *followup;
     t.severity = n > 0 ? "overdue" : "due";
     t.actionRoute = treatmentsLink(tag);
@@ -120,9 +122,11 @@ void freshScreen(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, "FRESH_SCREEN", "fresh", "daily");
     t.id = "FRESH_SCREEN:" + a.facts.id + ":" + s.today;
-    t.title = "🐄 " + tag + ": Fresh-cow daily screen (DIM " + dim + ")";
-    t.reason = "DIM " + dim + " (screen 0-" + number(v.screenDimEnd) + ", observe through " +
-               number(v.observeThroughDim) + ") · temp > " + number(v.tempThresholdC) + "°C?";
+    t.title = {"tasks.FRESH_SCREEN.title", {{"tag", tag}, {"dim", dim}}};
+    t.reason = {"tasks.FRESH_SCREEN.reason", {{"dim", dim},
+                                              {"end", number(v.screenDimEnd)},
+                                              {"through", number(v.observeThroughDim)},
+                                              {"temp", number(v.tempThresholdC)}}};
     t.dueDate = s.today;
     t.severity = "due";
     t.actionRoute = "/health/treatments?log=fresh_screen&tag=" + urlPart(tag);
@@ -148,10 +152,12 @@ void ketosisTest(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, "KETOSIS_TEST", "fresh", "weekly");
     t.id = "KETOSIS_TEST:" + a.facts.id + ":" + s.today;
-    t.title = "🐄 " + tag + ": BHB ketosis test (DIM " + dim + ")";
-    t.reason = "DIM " + dim + " (test window " + number(v.ketosisTestDimStart) + "-" + number(v.ketosisTestDimEnd) +
-               ") · subclinical >" + number(v.bhbSubclinicalMgdl) + " mg/dL, clinical >" +
-               number(v.bhbClinicalMgdl) + " mg/dL — test";
+    t.title = {"tasks.KETOSIS_TEST.title", {{"tag", tag}, {"dim", dim}}};
+    t.reason = {"tasks.KETOSIS_TEST.reason", {{"dim", dim},
+                                              {"start", number(v.ketosisTestDimStart)},
+                                              {"end", number(v.ketosisTestDimEnd)},
+                                              {"subclinical", number(v.bhbSubclinicalMgdl)},
+                                              {"clinical", number(v.bhbClinicalMgdl)}}};
     t.dueDate = s.today;
     t.severity = "due";
     t.actionRoute = "/health/treatments?log=ketosis_test&tag=" + urlPart(tag);
@@ -181,9 +187,11 @@ void lameFollowup(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, "LAME_FOLLOWUP", "hoof", "weekly");
     t.id = "LAME_FOLLOWUP:" + a.facts.id;
-    t.title = "🐄 " + tag + ": Hoof check (locomotion " + number(*score) + ")";
-    t.reason = "Locomotion score " + number(*score) + " >= " + number(v.locomotionAlarmThreshold) + " on " +
-               newest->date + " — hoof trim within " + number(v.hoofCheckFollowupDays) + "d";
+    t.title = {"tasks.LAME_FOLLOWUP.title", {{"tag", tag}, {"score", number(*score)}}};
+    t.reason = {"tasks.LAME_FOLLOWUP.reason", {{"score", number(*score)},
+                                               {"alarm", number(v.locomotionAlarmThreshold)},
+                                               {"date", newest->date},
+                                               {"within", number(v.hoofCheckFollowupDays)}}};
     t.dueDate = s.today;
     t.severity = "due";
     t.actionRoute = treatmentsLink(tag);

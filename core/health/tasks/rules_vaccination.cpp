@@ -43,7 +43,7 @@ bool activeAnimal(const Snapshot& s, const std::string& animalId) {
 
 std::string vaccineName(const Snapshot& s, const std::optional<std::string>& templateId) {
   const VaccineTemplate* t = s.vaccineTemplate(templateId);
-  return t ? t->name : "Vaccine";
+  return t ? t->name : std::string();  // none: the page says "Vaccine"
 }
 
 }  // namespace
@@ -79,9 +79,9 @@ void vaccineStockExpiry(const Snapshot& s, Tasks& out) {
     t.domain = "inventory";
     t.cadence = "weekly";
     t.id = "VACCINE_STOCK_EXPIRY:" + c.key;
-    t.title = "💉 Lot " + c.lot + (tpl ? " (" + tpl->targetDisease + ")" : "") + " expiring in " +
-              std::to_string(d) + "d";
-    t.reason = "Expires " + c.expiry + " (" + std::to_string(d) + "d) — replace before use";
+    t.title = {"tasks.VACCINE_STOCK_EXPIRY.title",
+               {{"lot", c.lot}, {"disease", tpl ? tpl->targetDisease : std::string()}, {"days", d}}};
+    t.reason = {"tasks.VACCINE_STOCK_EXPIRY.reason", {{"date", c.expiry}, {"days", d}}};
     t.dueDate = c.expiry;
     t.severity = d <= 7 ? "overdue" : d <= 14 ? "due" : "upcoming";
     t.actionRoute = kInventoryLink;
@@ -100,12 +100,13 @@ void vaccineLowStock(const Snapshot& s, Tasks& out) {
     t.cadence = "weekly";
     t.id = "VACCINE_LOW_STOCK:" + l.id;
     if (l.quantity <= 0) {
-      t.title = "💉 " + vaccine + " lot " + l.lotNumber + " out of stock";
-      t.reason = "quantity_on_hand = 0 — restock to avoid missing a due dose";
+      t.title = {"tasks.VACCINE_LOW_STOCK.outTitle", {{"vaccine", vaccine}, {"lot", l.lotNumber}}};
+      t.reason = {"tasks.VACCINE_LOW_STOCK.outReason", json::object()};
       t.severity = "overdue";
     } else {
-      t.title = "💉 " + vaccine + " lot " + l.lotNumber + " low (" + number(l.quantity) + " left)";
-      t.reason = "quantity_on_hand ≤ " + number(threshold) + " — restock";
+      t.title = {"tasks.VACCINE_LOW_STOCK.lowTitle",
+                 {{"vaccine", vaccine}, {"lot", l.lotNumber}, {"left", number(l.quantity)}}};
+      t.reason = {"tasks.VACCINE_LOW_STOCK.lowReason", {{"threshold", number(threshold)}}};
       t.severity = "due";
     }
     t.dueDate = s.today;
@@ -130,9 +131,12 @@ void vaccinationDoseDue(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(d.animalId);
     Task t = animalTask(d.animalId, "VACCINATION_DOSE_DUE", "vaccination", "weekly");
     t.id = "VACCINATION_DOSE_DUE:" + d.id + ":" + std::to_string(next);
-    t.title = "💉 " + tag + ": " + tpl->name + " dose " + std::to_string(next) + " due";
-    t.reason = "Dose " + std::to_string(d.number) + " given " + d.dateGiven + "; dose " + std::to_string(next) +
-               " due " + dueDate + " (" + std::to_string(*interval) + "d interval)";
+    t.title = {"tasks.VACCINATION_DOSE_DUE.title", {{"tag", tag}, {"vaccine", tpl->name}, {"next", next}}};
+    t.reason = {"tasks.VACCINATION_DOSE_DUE.reason", {{"dose", d.number},
+                                                      {"given", d.dateGiven},
+                                                      {"next", next},
+                                                      {"date", dueDate},
+                                                      {"interval", *interval}}};
     t.dueDate = dueDate;
     t.severity = due <= s.now ? "overdue" : "due";
     t.actionRoute = vaccinationLink(tag);
@@ -153,16 +157,16 @@ void vaccinationDue(const Snapshot& s, Tasks& out) {
       const auto nextAt = utcStart(d.nextDueDate);
       if (!nextAt || *nextAt > s.now || hasDose(s, d, d.number + 1)) continue;
       t.id = "VACCINATION_DUE:" + d.id;
-      t.title = "💉 " + tag + ": " + vaccine + " overdue";
-      t.reason = "Dose " + std::to_string(d.number) + " given " + d.dateGiven + "; next due " + *d.nextDueDate +
-                 " (overdue)";
+      t.title = {"tasks.VACCINATION_DUE.title", {{"tag", tag}, {"vaccine", vaccine}}};
+      t.reason = {"tasks.VACCINATION_DUE.reason",
+                  {{"dose", d.number}, {"given", d.dateGiven}, {"date", *d.nextDueDate}}};
       t.dueDate = *d.nextDueDate;
       t.severity = "overdue";
       t.meta = {{"scheduled", false}, {"dose_number", d.number + 1}, {"template_id", templateId}};
     } else {
       t.id = "VACCINATION_DUE:scheduled:" + d.id;
-      t.title = "💉 " + tag + ": " + vaccine + " scheduled";
-      t.reason = "Scheduled for " + d.dateGiven + " (future-dated administration; recorded as scheduled not given)";
+      t.title = {"tasks.VACCINATION_DUE.scheduledTitle", {{"tag", tag}, {"vaccine", vaccine}}};
+      t.reason = {"tasks.VACCINATION_DUE.scheduledReason", {{"date", d.dateGiven}}};
       t.dueDate = d.dateGiven;
       t.severity = "upcoming";
       t.meta = {{"scheduled", true}, {"dose_number", d.number}, {"template_id", templateId}};

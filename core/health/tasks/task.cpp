@@ -29,13 +29,15 @@ namespace {
 json opt(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
 }  // namespace
 
+json toJson(const Words& w) { return json{{"key", w.key}, {"values", w.values}}; }
+
 json toJson(const Task& t) {
   return json{{"id", t.id},
               {"domain", t.domain},
               {"ruleId", t.ruleId},
               {"animalId", opt(t.animalId)},
-              {"title", t.title},
-              {"reason", t.reason},
+              {"title", toJson(t.title)},
+              {"reason", toJson(t.reason)},
               {"dueDate", opt(t.dueDate)},
               {"dueAt", t.dueAt ? json(isoMoment(*t.dueAt)) : json(nullptr)},
               {"windowStart", opt(t.windowStart)},

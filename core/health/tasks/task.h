@@ -12,10 +12,19 @@
 
 namespace velmora::health::tasks {
 
+// A text the page writes from its catalogues: the key of the sentence and
+// the values put into it. The core never builds a sentence itself, so every
+// language reads the same job.
+struct Words {
+  std::string key;
+  json values = json::object();
+};
+json toJson(const Words& w);
+
 struct Task {
   std::string id, domain, ruleId;
   std::optional<std::string> animalId;
-  std::string title, reason;
+  Words title, reason;
   std::optional<std::string> dueDate;  // farm-local date
   std::optional<Millis> dueAt;
   std::optional<std::string> windowStart, windowEnd;

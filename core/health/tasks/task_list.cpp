@@ -72,12 +72,13 @@ std::vector<Task> taskList(const Snapshot& s, const Raised& raised, Horizon h, c
     const Task& t = raised.tasks[i];
     if (inWindow(s, h, t) && inDomain(t, domain)) list.push_back(t);
   }
-  // Titles compare as a person reads them: case does not split two tags.
+  // On equal dates, jobs go by the animal's tag as a person reads it (case
+  // does not split two tags), then by the kind of job.
   std::vector<std::pair<std::optional<Millis>, std::string>> keys;
   std::vector<std::size_t> order(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     order[i] = i;
-    keys.emplace_back(taskTime(s.time, list[i]), toLower(list[i].title));
+    keys.emplace_back(taskTime(s.time, list[i]), toLower(list[i].title.values.value("tag", std::string())) + '\n' + list[i].title.key);
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const int ra = severityRank(list[a].severity), rb = severityRank(list[b].severity);

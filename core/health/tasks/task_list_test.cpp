@@ -56,10 +56,10 @@ TEST(TaskList, SortedBySeverityThenDateThenTitleWithCounts) {
   f.breeding(c, "service", -278);      // due, 2 days ahead
   f.health(f.cow, "treatment", -1, "milk_withdrawal_days: 3");
   const json week = f.tasks("horizon=week&domain=calving" + asOf());
-  std::vector<std::string> titles;
-  for (const auto& t : week["tasks"]) titles.push_back(t["title"]);
-  EXPECT_EQ(titles, (std::vector<std::string>{"🐄 B001: Calving due in 2d", "🐄 C002: Calving due in 2d",
-                                              "🐄 C001: Calving due in 3d"}));
+  std::vector<json> titles;
+  for (const auto& t : week["tasks"]) titles.push_back(t["title"]["values"]);
+  EXPECT_EQ(titles, (std::vector<json>{{{"tag", "B001"}, {"days", 2}}, {{"tag", "C002"}, {"days", 2}},
+                                       {{"tag", "C001"}, {"days", 3}}}));
   const json all = f.tasks("horizon=today" + asOf());
   EXPECT_EQ(all["tasks"][0]["severity"], "stop");
   EXPECT_EQ(all["counts"]["stop"], 1);
@@ -99,9 +99,11 @@ TEST(TaskList, FarmOverridesReplaceRuleValues) {
   const json month = f.tasks("horizon=month" + asOf());
   const json heat = withRule(month, "HEAT_WATCH");
   ASSERT_EQ(heat.size(), 1u);
-  EXPECT_EQ(heat[0]["title"], "🐄 C001: Inseminate?");
-  EXPECT_EQ(heat[0]["reason"], "Heat detected 1 day ago · DIM 40 · open, past VWP (30 d) · no service recorded");
-  EXPECT_EQ(withRule(month, "VACCINE_LOW_STOCK")[0]["title"], "💉 Foot-and-mouth (FMD) lot L1 low (8 left)");
+  EXPECT_EQ(heat[0]["title"], (json{{"key", "tasks.HEAT_WATCH.title"}, {"values", {{"tag", "C001"}}}}));
+  EXPECT_EQ(heat[0]["reason"], (json{{"key", "tasks.HEAT_WATCH.reason"},
+                                     {"values", {{"days", 1}, {"dim", 40}, {"vwp", "30"}}}}));
+  EXPECT_EQ(withRule(month, "VACCINE_LOW_STOCK")[0]["title"]["values"],
+            (json{{"vaccine", "Foot-and-mouth (FMD)"}, {"lot", "L1"}, {"left", "8"}}));
 }
 
 TEST(TaskList, OneJobPerId) {
@@ -145,8 +147,10 @@ TEST(TaskRoute, RefusesBadQueriesAndAnswersItsShape) {
                         {"domain", "treatment"},
                         {"ruleId", "WITHDRAWAL_MILK"},
                         {"animalId", f.cow},
-                        {"title", "⛔ C001: DO NOT ADD TO TANK"},
-                        {"reason", "Oxy treated; first safe milking 2026-03-12 @ 06:00"},
+                        {"title", {{"key", "tasks.WITHDRAWAL_MILK.title"}, {"values", {{"tag", "C001"}}}}},
+                        {"reason",
+                         {{"key", "tasks.WITHDRAWAL_MILK.reason"},
+                          {"values", {{"drug", "Oxy"}, {"date", "2026-03-12"}, {"time", "06:00"}}}}},
                         {"dueDate", "2026-03-12"},
                         {"dueAt", "2026-03-12T01:00:00.000Z"},
                         {"windowStart", "2026-03-10"},
@@ -176,15 +180,15 @@ TEST(TaskRoute, CostReviewOnlyForThoseWhoSeeMoney) {
   const json owner = answerFor(f.owner);
   const json cost = withRule(owner, "TREATMENT_COST_REVIEW");
   ASSERT_EQ(cost.size(), 1u);
-  EXPECT_EQ(cost[0]["reason"], "Rs 1,234,567 total recorded in 500 most-recent events · minN applies");
+  EXPECT_EQ(cost[0]["reason"]["values"]["rupees"], "1,234,567");
   EXPECT_EQ(cost[0]["severity"], "overdue");
   bool inTimeline = false;
-  for (const auto& e : owner["timeline"]) inTimeline |= e["label"] == "📊 Treatment cost review";
+  for (const auto& e : owner["timeline"]) inTimeline |= e["label"]["key"] == "tasks.TREATMENT_COST_REVIEW.title";
   EXPECT_TRUE(inTimeline);
 
   const json worker = answerFor(api::Actor{"w", f.farmId, "worker", api::findTemplate("worker")->access});
   EXPECT_TRUE(withRule(worker, "TREATMENT_COST_REVIEW").empty());
-  for (const auto& e : worker["timeline"]) EXPECT_NE(e["label"], "📊 Treatment cost review");
+  for (const auto& e : worker["timeline"]) EXPECT_NE(e["label"]["key"], "tasks.TREATMENT_COST_REVIEW.title");
   EXPECT_EQ(worker["tasks"].size() + 1, owner["tasks"].size());
 }
 
@@ -198,7 +202,7 @@ TEST(TaskRoute, ActivityFreshCowsAndFortnight) {
   ASSERT_EQ(a["activity"].size(), 3u);
   EXPECT_EQ(a["activity"][0]["id"].get<std::string>().substr(0, 2), "h:");
   EXPECT_EQ(a["activity"][1]["label"], "Foot-and-mouth (FMD)");
-  EXPECT_EQ(a["activity"][2]["label"], "Calving");
+  EXPECT_EQ(a["activity"][2]["event"], "calving");
   ASSERT_EQ(a["freshCows"].size(), 1u);
   const json fresh = a["freshCows"][0];
   EXPECT_EQ(fresh["dim"], 3);

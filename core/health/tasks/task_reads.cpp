@@ -17,27 +17,6 @@ namespace {
 
 const char* kCostReview = "TREATMENT_COST_REVIEW";
 
-std::string caseLabel(const std::string& type) {
-  static const std::map<std::string, std::string> labels = {
-      {"treatment", "Treatment"}, {"mastitis", "Mastitis"}, {"lameness", "Lameness"}, {"mortality", "Mortality"},
-      {"vaccination", "Vaccination"}, {"metritis", "Metritis"}, {"endometritis", "Endometritis"},
-      {"retained_placenta", "Retained Placenta"}, {"milk_fever", "Milk Fever (Hypocalcemia)"}, {"ketosis", "Ketosis"},
-      {"displaced_abomasum", "Displaced Abomasum"}, {"acidosis", "Acidosis"}, {"respiratory", "Respiratory"},
-      {"diarrhea", "Diarrhea"}, {"cystic_ovary", "Cystic Ovary"}, {"injury", "Injury"}, {"eye", "Eye"},
-      {"parasite", "Parasites"}, {"surgery", "Surgery"}, {"euthanasia", "Euthanasia"}, {"dystocia", "Dystocia"},
-      {"metritis_case", "Metritis Case"}};
-  auto it = labels.find(type);
-  return it == labels.end() ? type : it->second;
-}
-
-std::string breedingLabel(const std::string& type) {
-  if (type == "heat") return "Heat / Estrus";
-  if (type == "service") return "Service (AI)";
-  if (type == "pregnancy_check") return "Pregnancy Check";
-  if (type == "calving") return "Calving";
-  return type;
-}
-
 json opt(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
 
 bool recent(const Snapshot& s, const std::string& date) {
@@ -75,18 +54,19 @@ json recentActivity(const Snapshot& s) {
   for (const auto& e : s.health)
     if (recent(s, e.date))
       rows.push_back({{"id", "h:" + e.id}, {"date", e.date}, {"tag", s.tagOf(e.animalId)}, {"type", "treatment"},
-                      {"label", caseLabel(e.type)}, {"outcome", opt(detailOf(e.details, {"outcome"}))}});
+                      {"event", e.type}, {"outcome", opt(detailOf(e.details, {"outcome"}))}});
   for (const auto& a : s.animals)
     for (const auto& e : a.events)
       if (recent(s, e.date))
         rows.push_back({{"id", "b:" + e.id}, {"date", e.date}, {"tag", s.tagOf(a.facts.id)}, {"type", "breeding"},
-                        {"label", breedingLabel(e.type)}, {"outcome", opt(e.outcome)}});
+                        {"event", e.type}, {"outcome", opt(e.outcome)}});
   for (const auto& d : s.doses)
     if (recent(s, d.dateGiven)) {
       const VaccineTemplate* t = s.vaccineTemplate(d.templateId);
       rows.push_back({{"id", "v:" + d.id}, {"date", d.dateGiven}, {"tag", s.tagOf(d.animalId)},
                       {"type", "vaccination"},
-                      {"label", t ? t->name : d.templateId ? "Vaccine" : "Vaccination"}, {"outcome", nullptr}});
+                      {"event", "vaccination"},
+                      {"label", t ? json(t->name) : json(nullptr)}, {"outcome", nullptr}});
     }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const json& a, const json& b) { return a["date"].get<std::string>() > b["date"].get<std::string>(); });
@@ -140,7 +120,7 @@ json fortnight(const Snapshot& s, const std::vector<Task>& monthTasks) {
   });
   json out = json::array();
   for (const Task* t : ahead)
-    out.push_back({{"date", t->dueDate->substr(0, 10)}, {"label", t->title}, {"severity", t->severity},
+    out.push_back({{"date", t->dueDate->substr(0, 10)}, {"label", toJson(t->title)}, {"severity", t->severity},
                    {"domain", t->domain}});
   return out;
 }

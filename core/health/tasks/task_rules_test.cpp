@@ -209,8 +209,8 @@ TEST(NotBredYet, HeifersAreToldApartAndBuffaloWaitLonger) {
   };
   const Heifer cases[] = {
       {"Nili-Ravi", 456, nullptr},  // the 15-month buffalo yearling
-      {"Kundhi (buffalo)", 740, "🐄 C001: Heifer of breeding age not bred"},
-      {"Sahiwal", 456, "🐄 C001: Heifer of breeding age not bred"},
+      {"Kundhi (buffalo)", 740, "tasks.OPEN_PAST_VWP_NOT_BRED.heiferTitle"},
+      {"Sahiwal", 456, "tasks.OPEN_PAST_VWP_NOT_BRED.heiferTitle"},
       {"Sahiwal", 380, nullptr},
   };
   for (const Heifer& h : cases) {
@@ -224,16 +224,16 @@ TEST(NotBredYet, HeifersAreToldApartAndBuffaloWaitLonger) {
       continue;
     }
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0]["title"], h.title);
+    EXPECT_EQ(found[0]["title"]["key"], h.title);
     EXPECT_EQ(found[0]["meta"]["heifer"], true);
-    EXPECT_EQ(found[0]["reason"].get<std::string>().find("VWP"), std::string::npos) << found[0]["reason"];
+    EXPECT_EQ(found[0]["reason"]["key"], "tasks.OPEN_PAST_VWP_NOT_BRED.heiferReason");
   }
   TaskFarm f;  // a cow that calved keeps the cow's words
   f.breeding(f.cow, "calving", -90);
   const json cow = withRule(f.tasks("horizon=month&asOf=" + testing::urlEncoded(at("10:00"))), "OPEN_PAST_VWP_NOT_BRED");
   ASSERT_EQ(cow.size(), 1u);
   EXPECT_EQ(cow[0]["meta"]["heifer"], false);
-  EXPECT_EQ(cow[0]["title"], "🐄 C001: Breeding follow-up overdue");
+  EXPECT_EQ(cow[0]["title"]["key"], "tasks.OPEN_PAST_VWP_NOT_BRED.title");
 }
 
 }  // namespace

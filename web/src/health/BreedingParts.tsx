@@ -1,6 +1,7 @@
 import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
 import { SortTable, type Column } from '../ui/SortTable';
+import { wordsText } from '../ui/words';
 import type { BreedingAlert, HerdBreeding } from './breedingApi';
 import { eventLabel, statusKey, funnelEmpty, offsetText, stepStatus, SYNC_TEMPLATES, type FunnelCounts } from './breedingRules';
 import type { BreedingEvent, HealthData, HealthEvent, SyncStep } from './healthApi';
@@ -145,7 +146,7 @@ export function AlertList({ alerts }: { alerts: BreedingAlert[] }) {
     <ul class="alert-list">
       {alerts.map((a, i) => (
         <li key={i} class={a.severity === 'overdue' ? 'stop' : 'warn'}>
-          {a.label} ({a.tag}) {a.date}
+          {wordsText(a)} ({a.tag}) {a.date}
         </li>
       ))}
     </ul>

@@ -7,6 +7,9 @@ import { farmToday } from '../ui/farmToday';
 import { HealthHome } from './HealthHome';
 import type { Task } from './tasksApi';
 
+// A job's words as the core sends them; a key the catalogue lacks reads as itself.
+const said = (key: string) => ({ key });
+
 vi.mock('../api/client', async (real) => ({ ...(await real<typeof import('../api/client')>()), request: vi.fn() }));
 
 const ZONE = 'Asia/Karachi';
@@ -16,8 +19,8 @@ const DATA = { animals: [{ ...cow }], breeding: [], health: [], vaccinations: []
 
 function task(over: Partial<Task>): Task {
   return {
-    id: `${over.ruleId}:${cow.id}`, domain: 'breeding', ruleId: 'PD1_DUE', animalId: cow.id, title: '📅 C7: Pregnancy check #1 (PD1) due',
-    reason: '', dueDate: today, severity: 'due', cadence: 'weekly', actionRoute: '/health/breeding', ...over,
+    id: `${over.ruleId}:${cow.id}`, domain: 'breeding', ruleId: 'PD1_DUE', animalId: cow.id, title: said('📅 C7: Pregnancy check #1 (PD1) due'),
+    reason: said(''), dueDate: today, severity: 'due', cadence: 'weekly', actionRoute: '/health/breeding', ...over,
   };
 }
 const month = (tasks: Task[]) => ({ ok: true, horizon: 'month', domain: 'all', asOf: '', farmTimezone: ZONE, tasks, tags: { [cow.id]: 'C7' }, templates: [] });
@@ -47,8 +50,8 @@ describe('the health home', () => {
     await show({
       'GET /api/health/tasks?horizon=month': month([
         task({}),
-        task({ id: 'v', ruleId: 'VACCINATION_DOSE_DUE', domain: 'vaccination', title: '💉 C7: FMD dose 2 due', dueDate: null, meta: { dose_number: 2 } }),
-        task({ id: 'd', ruleId: 'DRY_OFF_DUE', domain: 'treatment', title: '🐄 C7: Dry-off due', severity: 'upcoming', dueDate: '2999-01-01' }),
+        task({ id: 'v', ruleId: 'VACCINATION_DOSE_DUE', domain: 'vaccination', title: { key: 'tasks.VACCINATION_DOSE_DUE.title', values: { tag: 'C7', vaccine: 'FMD', next: 2 } }, dueDate: null, meta: { dose_number: 2 } }),
+        task({ id: 'd', ruleId: 'DRY_OFF_DUE', domain: 'treatment', title: said('🐄 C7: Dry-off due'), severity: 'upcoming', dueDate: '2999-01-01' }),
       ]),
     });
     expect([...root.querySelectorAll('.area-links li')].map((l) => l.textContent)).toEqual([
@@ -84,7 +87,7 @@ describe('the health home', () => {
     signIn();
     const calls = await show({
       'GET /api/health/tasks?horizon=month': month([
-        task({ id: 'f', ruleId: 'FRESH_SCREEN', domain: 'fresh', title: '🐄 C7: Fresh-cow daily screen (DIM 3)' }),
+        task({ id: 'f', ruleId: 'FRESH_SCREEN', domain: 'fresh', title: said('🐄 C7: Fresh-cow daily screen (DIM 3)') }),
       ]),
       'POST /api/health-record': { ok: true, id: 'x', animal_tag: 'C7', farm_id: 'f', replayed: false },
     });

@@ -7,6 +7,9 @@ import { farmToday } from '../ui/farmToday';
 import { JobsTile, TodoCard } from './HomeJobs';
 import type { Task } from './tasksApi';
 
+// A job's words as the core sends them; a key the catalogue lacks reads as itself.
+const said = (key: string) => ({ key });
+
 vi.mock('../api/client', async (real) => ({ ...(await real<typeof import('../api/client')>()), request: vi.fn() }));
 
 const ZONE = 'Asia/Karachi';
@@ -14,8 +17,8 @@ const addDays = (date: string, n: number) => new Date(Date.parse(`${date}T00:00:
 
 function calving(i: number, days: number, severity = 'upcoming'): Task {
   return {
-    id: `CALVING_WATCH:a${i}`, domain: 'calving', ruleId: 'CALVING_WATCH', animalId: `a${i}`, title: `🐄 C${i}: Calving due in ${days}d`,
-    reason: '', dueDate: addDays(farmToday(ZONE), days), severity, cadence: 'daily', actionRoute: '/health/breeding',
+    id: `CALVING_WATCH:a${i}`, domain: 'calving', ruleId: 'CALVING_WATCH', animalId: `a${i}`, title: said(`🐄 C${i}: Calving due in ${days}d`),
+    reason: said(''), dueDate: addDays(farmToday(ZONE), days), severity, cadence: 'daily', actionRoute: '/health/breeding',
   };
 }
 

@@ -1,6 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { actionBadge, actionRows, actionsCountText, reasonDates } from './actions';
+import { actionBadge, actionRows, actionsCountText } from './actions';
+import { jobReason } from './jobWords';
 import type { Task } from './tasksApi';
+
+// A job's words as the core sends them; a key the catalogue lacks reads as itself.
+const said = (key: string) => ({ key });
 
 describe('weekly actions', () => {
   it.each([
@@ -22,14 +26,16 @@ describe('weekly actions', () => {
     expect(actionBadge(severity, due, '2026-12-14')).toBe(badge));
 
   it('writes the dates of a reason the farm way', () => {
-    expect(reasonDates('AI on 2026-11-10 · target 2026-12-12', 'Asia/Karachi')).toBe('AI on 10-11-2026 · target 12-12-2026');
-    expect(reasonDates('AI on 2026-11-10', 'Europe/London')).toBe('AI on 2026-11-10');
+    const pd = { key: 'tasks.PD_DUE.reason', values: { date: '2026-11-10', days: 34, target: '32', min: '28', max: '35' } };
+    const job = { reason: pd } as unknown as Task;
+    expect(jobReason(job, 'Asia/Karachi')).toBe('AI on 10-11-2026 · 34d ago · target PD 32d (window 28-35)');
+    expect(jobReason(job, 'Europe/London')).toBe('AI on 2026-11-10 · 34d ago · target PD 32d (window 28-35)');
   });
 
   it('keeps at most 12 rows, with the tag or a dash and the plain title', () => {
     const tasks: Task[] = Array.from({ length: 14 }, (_, i) => ({
-      id: `t${i}`, domain: 'breeding', ruleId: 'PD1_DUE', animalId: i === 0 ? null : 'a1', title: '📅 C001: Pregnancy check #1 (PD1) due',
-      reason: 'r', dueDate: '2026-12-14', severity: 'due', cadence: 'weekly', actionRoute: '/',
+      id: `t${i}`, domain: 'breeding', ruleId: 'PD1_DUE', animalId: i === 0 ? null : 'a1', title: said('📅 C001: Pregnancy check #1 (PD1) due'),
+      reason: said('r'), dueDate: '2026-12-14', severity: 'due', cadence: 'weekly', actionRoute: '/',
     }));
     const rows = actionRows(tasks, { a1: 'C001' }, '2026-12-14', 'UTC');
     expect(rows).toHaveLength(12);

@@ -1,5 +1,6 @@
-import { daysBetween, plainDate } from './rules';
+import { daysBetween } from './rules';
 import { stripSymbol } from './jobs';
+import { jobReason, jobTitle } from './jobWords';
 import type { Task } from './tasksApi';
 
 // The week's actions on a health screen's Overview: the tasks as the core
@@ -29,10 +30,6 @@ export function actionBadge(severity: string, dueDate: string | null | undefined
   }
 }
 
-// Dates in a reason written the farm's way.
-export function reasonDates(reason: string, zone: string): string {
-  return reason.replace(/\b\d{4}-\d{2}-\d{2}\b/g, (d) => plainDate(d, zone));
-}
 
 export interface ActionRow {
   id: string;
@@ -47,8 +44,8 @@ export function actionRows(tasks: Task[], tags: Record<string, string>, today: s
   return tasks.slice(0, MAX_ACTIONS).map((t) => ({
     id: t.id,
     tag: t.animalId ? (tags[t.animalId] ?? t.animalId) : '—',
-    title: stripSymbol(t.title),
-    reason: reasonDates(t.reason, zone),
+    title: stripSymbol(jobTitle(t)),
+    reason: jobReason(t, zone),
     severity: t.severity,
     badge: actionBadge(t.severity, t.dueDate, today),
   }));

@@ -25,7 +25,6 @@ export interface HerdAnimalStatus extends BreedingStatus {
 
 export interface BreedingFigure {
   id: string;
-  label: string;
   unit: string;
   value: number;
   n: number;
@@ -40,7 +39,8 @@ export interface BreedingFigure {
 }
 
 export interface BreedingAlert {
-  label: string;
+  key: string;
+  values: Record<string, string | number>;
   severity: 'overdue' | 'warning';
   date: string;
   tag: string;

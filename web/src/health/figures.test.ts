@@ -4,6 +4,9 @@ import {
 } from './figures';
 import type { Task } from './tasksApi';
 
+// A job's words as the core sends them; a key the catalogue lacks reads as itself.
+const said = (key: string) => ({ key });
+
 const lower = (value: number | null, n = 12): Figure =>
   catalogued('treatments.lameness', { value, n, direction: 'lower_better', marks: marksOf(2, 4) });
 
@@ -114,7 +117,7 @@ const MARKS = {
 
 function review(ruleId: string, value: number, n: number, denominator: number, unit = 'cases/100'): Task {
   return {
-    id: ruleId, domain: 'treatment', ruleId, title: `📊 ${ruleId}`, reason: `${n} cases`, dueDate: '2026-12-14', severity: 'info',
+    id: ruleId, domain: 'treatment', ruleId, title: said(`📊 ${ruleId}`), reason: said(`${n} cases`), dueDate: '2026-12-14', severity: 'info',
     cadence: 'monthly', actionRoute: '/health/treatments', meta: { kpi: { value, n, denominator, unit, formula: 'f', state: 'ok' } },
   };
 }

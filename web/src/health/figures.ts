@@ -1,6 +1,7 @@
 import { rupees } from '../finance/bookDates';
 import type { BreedingFigure } from './breedingApi';
 import { CATALOGUE, type Window } from './figureCatalogue';
+import { jobReason } from './jobWords';
 import type { Task } from './tasksApi';
 
 // A health figure as the cards show it, and how a screen judges it.
@@ -155,7 +156,7 @@ export function fromBreeding(f: BreedingFigure): Figure {
     trend: f.trend ? { change: f.trend.change } : undefined,
   };
   if (known) return catalogued(f.id, base);
-  return { id: f.id, label: f.label, unit: f.unit, window: 'months', denominatorLabel: '', definition: '', formula: '', source: '', value: f.value, n: f.n, ...base };
+  return { id: f.id, label: f.id, unit: f.unit, window: 'months', denominatorLabel: '', definition: '', formula: '', source: '', value: f.value, n: f.n, ...base };
 }
 
 // The nine treatment cards and the reviews they are taken from. Their marks
@@ -188,7 +189,8 @@ export function treatmentFigures(tasks: Task[], coreMarks: Record<string, CoreMa
     const m = coreMarks[review];
     const marks = m ? marksOf(m.ok, m.alarm, m.great === undefined ? {} : { great: m.great }) : undefined;
     const kpi = tasks.find((t) => t.ruleId === review)?.meta?.kpi;
-    const reason = tasks.find((t) => t.ruleId === review)?.reason;
+    const task = tasks.find((t) => t.ruleId === review);
+    const reason = task ? jobReason(task) : undefined;
     const c = CATALOGUE[id]!;
     if (!kpi) return catalogued(id, { value: 0, n: 0, direction, marks, formula: 'engine review task not yet available', reason: 'No data yet' });
     return catalogued(id, {

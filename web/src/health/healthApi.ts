@@ -1,4 +1,5 @@
 import { request } from '../api/client';
+import type { Words } from '../ui/words';
 
 // The health routes as the screens call them.
 
@@ -118,8 +119,8 @@ export interface WithdrawalWarning {
   rule: 'WITHDRAWAL_MILK' | 'WITHDRAWAL_MEAT';
   animal_id: string;
   tag: string;
-  title: string;
-  reason: string;
+  title: Words;
+  reason: Words;
   due_date: string;
   due_at: number;
   details: {

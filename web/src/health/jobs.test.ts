@@ -4,6 +4,10 @@ import {
 } from './jobs';
 import { CASE_TYPES } from './rules';
 import type { Task } from './tasksApi';
+import type { Words } from '../ui/words';
+
+// A job's words as the core sends them; a key the catalogue lacks reads as itself.
+const said = (key: string) => ({ key });
 
 function task(over: Partial<Task>): Task {
   return {
@@ -11,8 +15,8 @@ function task(over: Partial<Task>): Task {
     domain: 'breeding',
     ruleId: 'PD1_DUE',
     animalId: 'a1',
-    title: '📅 C001: Pregnancy check #1 (PD1) due',
-    reason: 'AI on 2026-11-10 · 32d ago',
+    title: said('📅 C001: Pregnancy check #1 (PD1) due'),
+    reason: said('AI on 2026-11-10 · 32d ago'),
     dueDate: '2026-12-14',
     severity: 'due',
     cadence: 'weekly',
@@ -33,27 +37,26 @@ describe('plain words of a job', () => {
   ])('strips the leading symbol of %s', (title, plain) => expect(stripSymbol(title)).toBe(plain));
 
   it.each([
-    ['💉 C001: FMD dose 2 due', 'FMD'],
-    ['💉 C001: HS vaccine overdue', 'HS vaccine'],
-    ['💉 C001: Brucella scheduled', 'Brucella'],
-    ['💉 C001: LSD', 'LSD'],
-  ])('finds the vaccine of %s', (title, name) => expect(vaccineOf(title)).toBe(name));
+    [{ key: 'tasks.VACCINATION_DOSE_DUE.title', values: { tag: 'C001', vaccine: 'FMD', next: 2 } }, 'FMD'],
+    [{ key: 'tasks.VACCINATION_DUE.title', values: { tag: 'C001', vaccine: 'HS vaccine' } }, 'HS vaccine'],
+    [{ key: 'tasks.VACCINATION_DUE.scheduledTitle', values: { tag: 'C001', vaccine: '' } }, ''],
+  ])('finds the vaccine of %j', (title, name) => expect(vaccineOf(task({ title }))).toBe(name));
 
   it.each([
     ['HEAT_WATCH', '🐄 C001: Inseminate?', 'In heat — inseminate', 'Call the AI technician. Buffalo: about 24 hours after heat starts.'],
     ['PD2_DUE', '📅 C001: Pregnancy check #2 (PD2) due', 'Second pregnancy check', 'Ask the vet to confirm she is still pregnant.'],
-    ['VACCINATION_DOSE_DUE', '💉 C001: FMD dose 2 due', 'FMD vaccine', 'Vaccinate healthy animals only. Keep the vaccine cold.'],
-    ['VACCINE_LOW_STOCK', '💉 HS lot L7 low (3 left)', 'Vaccine running out', 'HS lot L7 low (3 left)'],
+    ['VACCINATION_DOSE_DUE', { key: 'tasks.VACCINATION_DOSE_DUE.title', values: { tag: 'C001', vaccine: 'FMD', next: 2 } }, 'FMD vaccine', 'Vaccinate healthy animals only. Keep the vaccine cold.'],
+    ['VACCINE_LOW_STOCK', { key: 'tasks.VACCINE_LOW_STOCK.lowTitle', values: { vaccine: 'HS', lot: 'L7', left: '3' } }, 'Vaccine running out', 'HS lot L7 low (3 left)'],
     ['SOMETHING_NEW', '🩹 C001: Udder swollen', 'Udder swollen', 'the reason'],
-  ])('%s reads as its plain title and help', (ruleId, title, plain, help) => {
-    const t = task({ ruleId, title, reason: 'the reason' });
+  ] as [string, string | Words, string, string][])('%s reads as its plain title and help', (ruleId, title, plain, help) => {
+    const t = task({ ruleId, title: typeof title === 'string' ? said(title) : title, reason: said('the reason') });
     expect(plainTitle(t)).toBe(plain);
     expect(helpOf(t)).toBe(help);
   });
 
   it('never tells a heifer that never calved that she calved long ago', () => {
-    const cow = task({ ruleId: 'OPEN_PAST_VWP_NOT_BRED', title: '🐄 C001: Breeding follow-up overdue', meta: { heifer: false } });
-    const heifer = task({ ruleId: 'OPEN_PAST_VWP_NOT_BRED', title: '🐄 C001: Heifer of breeding age not bred', meta: { heifer: true } });
+    const cow = task({ ruleId: 'OPEN_PAST_VWP_NOT_BRED', title: said('🐄 C001: Breeding follow-up overdue'), meta: { heifer: false } });
+    const heifer = task({ ruleId: 'OPEN_PAST_VWP_NOT_BRED', title: said('🐄 C001: Heifer of breeding age not bred'), meta: { heifer: true } });
     expect([plainTitle(cow), helpOf(cow)]).toEqual([
       'Not bred yet',
       'She calved long ago and is not inseminated. Watch for heat morning and evening. No heat? Show her to the vet.',
@@ -68,7 +71,7 @@ describe('which tasks are jobs', () => {
     [{ severity: 'stop' }, false],
     [{ severity: 'info' }, false],
     [{ ruleId: 'MASTITIS_REVIEW', severity: 'overdue' }, false],
-    [{ ruleId: 'HOOF_TRIM_LIST', title: '📊 Hoof trim list', severity: 'due' }, false],
+    [{ ruleId: 'HOOF_TRIM_LIST', title: { key: 'tasks.HOOF_TRIM_LIST.title' }, cadence: 'monthly', severity: 'due' }, false],
     [{ severity: 'upcoming' }, true],
     [{ severity: 'overdue' }, true],
   ] as [Partial<Task>, boolean][])('%o is a job: %s', (over, yes) => expect(isJob(task(over))).toBe(yes));
@@ -104,13 +107,13 @@ describe('when a job falls', () => {
 
 describe('job rows', () => {
   const tasks = [
-    task({ animalId: 'a1', ruleId: 'CALVING_WATCH', domain: 'calving', title: '🐄 C001: Calving due in 5d', dueDate: '2026-12-19', severity: 'upcoming' }),
+    task({ animalId: 'a1', ruleId: 'CALVING_WATCH', domain: 'calving', title: said('🐄 C001: Calving due in 5d'), dueDate: '2026-12-19', severity: 'upcoming' }),
     task({ animalId: 'a1', dueDate: null, severity: 'due' }),
     task({ animalId: 'a2', dueDate: null, severity: 'due' }),
-    task({ ruleId: 'VACCINE_STOCK_EXPIRY', animalId: null, domain: 'inventory', title: '💉 Lot L1 (FMD) expiring in 5d', dueDate: '2026-12-19', severity: 'overdue' }),
-    task({ animalId: 'a3', ruleId: 'DRY_OFF_DUE', domain: 'treatment', title: '🐄 C003: Dry-off due', dueDate: '2026-12-30', severity: 'upcoming' }),
-    task({ ruleId: 'MASTITIS_REVIEW', title: '📊 Mastitis review', severity: 'overdue' }),
-    task({ ruleId: 'WITHDRAWAL_MILK', title: '⛔ C001: milk', severity: 'stop' }),
+    task({ ruleId: 'VACCINE_STOCK_EXPIRY', animalId: null, domain: 'inventory', title: said('💉 Lot L1 (FMD) expiring in 5d'), dueDate: '2026-12-19', severity: 'overdue' }),
+    task({ animalId: 'a3', ruleId: 'DRY_OFF_DUE', domain: 'treatment', title: said('🐄 C003: Dry-off due'), dueDate: '2026-12-30', severity: 'upcoming' }),
+    task({ ruleId: 'MASTITIS_REVIEW', title: said('📊 Mastitis review'), severity: 'overdue' }),
+    task({ ruleId: 'WITHDRAWAL_MILK', title: said('⛔ C001: milk'), severity: 'stop' }),
   ];
   const rows = jobRows(tasks, TAGS, TODAY, 'UTC');
 
@@ -132,9 +135,9 @@ describe('job rows', () => {
   it('orders by days, then plain title, within a bucket', () => {
     const r = jobRows(
       [
-        task({ animalId: 'a1', ruleId: 'CLOSE_UP_MOVE', domain: 'calving', title: '🐄 C001: Close-up move', dueDate: '2026-12-17', severity: 'upcoming' }),
-        task({ animalId: 'a2', ruleId: 'CALVING_WATCH', domain: 'calving', title: '🐄 C002: Calving due in 4d', dueDate: '2026-12-18', severity: 'upcoming' }),
-        task({ animalId: 'a3', ruleId: 'CALVING_WATCH', domain: 'calving', title: '🐄 C003: Calving due in 3d', dueDate: '2026-12-17', severity: 'upcoming' }),
+        task({ animalId: 'a1', ruleId: 'CLOSE_UP_MOVE', domain: 'calving', title: said('🐄 C001: Close-up move'), dueDate: '2026-12-17', severity: 'upcoming' }),
+        task({ animalId: 'a2', ruleId: 'CALVING_WATCH', domain: 'calving', title: said('🐄 C002: Calving due in 4d'), dueDate: '2026-12-18', severity: 'upcoming' }),
+        task({ animalId: 'a3', ruleId: 'CALVING_WATCH', domain: 'calving', title: said('🐄 C003: Calving due in 3d'), dueDate: '2026-12-17', severity: 'upcoming' }),
       ],
       TAGS,
       TODAY,

@@ -1,5 +1,6 @@
 import { farmToday } from '../ui/farmToday';
 import { daysBetween, shortDate } from './rules';
+import { jobReason, jobTitle } from './jobWords';
 import type { Task } from './tasksApi';
 
 // The job list: the month's tasks a person acts on, in plain words, one row
@@ -19,14 +20,15 @@ function afterColon(text: string): string {
   return at < 0 ? text : text.slice(at + 2);
 }
 
-// The vaccine a vaccination job names: "💉 C001: FMD dose 2 due" → "FMD".
-export function vaccineOf(title: string): string {
-  return afterColon(title).replace(/ (overdue|scheduled|dose \d+ due)$/, '');
+// The vaccine a vaccination job names, as the core sends it.
+export function vaccineOf(t: Task): string {
+  const name = t.title.values?.vaccine;
+  return typeof name === 'string' ? name : '';
 }
 
 type Plain = { kind: Kind; title: string | ((t: Task) => string); help: string | ((t: Task) => string) };
-const sameAsTitle = (t: Task) => stripSymbol(t.title);
-const vaccine: Plain = { kind: 'vaccine', title: (t) => `${vaccineOf(t.title)} vaccine`, help: 'Vaccinate healthy animals only. Keep the vaccine cold.' };
+const sameAsTitle = (t: Task) => stripSymbol(jobTitle(t));
+const vaccine: Plain = { kind: 'vaccine', title: (t) => `${vaccineOf(t)} vaccine`, help: 'Vaccinate healthy animals only. Keep the vaccine cold.' };
 
 const PLAIN: Record<string, Plain> = {
   HEAT_WATCH: { kind: 'heat', title: 'In heat — inseminate', help: 'Call the AI technician. Buffalo: about 24 hours after heat starts.' },
@@ -61,7 +63,7 @@ const PLAIN: Record<string, Plain> = {
   LAME_FOLLOWUP: { kind: 'hoof', title: 'Check her feet — lame', help: 'Look at the hooves. Call the vet if she cannot walk well.' },
   HOOF_TRIM_LIST: { kind: 'hoof', title: 'Trim hooves', help: 'Hooves should be trimmed about every 6 months.' },
 };
-const OTHER: Plain = { kind: 'check', title: (t) => afterColon(stripSymbol(t.title)), help: (t) => t.reason };
+const OTHER: Plain = { kind: 'check', title: (t) => afterColon(stripSymbol(jobTitle(t))), help: (t) => jobReason(t) };
 
 const plainOf = (t: Task) => PLAIN[t.ruleId] ?? OTHER;
 const read = (v: string | ((t: Task) => string), t: Task) => (typeof v === 'string' ? v : v(t));
@@ -73,7 +75,7 @@ export const helpOf = (t: Task): string => read(plainOf(t).help, t);
 // figures, shown on the screens' review pages.
 export function isJob(t: Task): boolean {
   if (t.severity === 'stop' || t.severity === 'info') return false;
-  return !t.title.startsWith('📊') && !t.ruleId.endsWith('_REVIEW');
+  return t.cadence !== 'monthly' && !t.ruleId.endsWith('_REVIEW');
 }
 
 // The farm-local date a task falls on; none when it has neither date.

@@ -18,12 +18,15 @@ import { coverage, lotAlert, lotNotices, nextDue, primaryDosesShown } from './va
 import { timelineEntries } from './timeline';
 import { csvText, nextSort, sortRows } from '../ui/tableRules';
 
+// A job's words as the core sends them; a key the catalogue lacks reads as itself.
+const said = (key: string) => ({ key });
+
 const event = (over: Partial<HealthEvent>): HealthEvent => ({
   id: 'e1', animal_id: 'a1', event_type: 'treatment', date: '2025-12-10', withdrawal_end_date: null, notes: null, ...over,
 });
 
 const milk = (over: Partial<WithdrawalWarning> = {}): WithdrawalWarning => ({
-  id: 'm', rule: 'WITHDRAWAL_MILK', animal_id: 'a1', tag: 'C2', title: '', reason: '', due_date: '2025-12-15',
+  id: 'm', rule: 'WITHDRAWAL_MILK', animal_id: 'a1', tag: 'C2', title: said(''), reason: said(''), due_date: '2025-12-15',
   due_at: 0, details: { drug: 'Oxytet', meat_safe_date: '2026-01-09', milk_days: 3, meat_days: 28, first_safe_milking_time: '06:00' },
   ...over,
 });

@@ -1,4 +1,5 @@
 import { request } from '../api/client';
+import type { Words } from '../ui/words';
 
 // The farm's jobs as the core works them out on each read; nothing of it
 // is stored, so a job leaves the list as soon as the records stop raising it.
@@ -22,8 +23,8 @@ export interface Task {
   domain: TaskDomain | string;
   ruleId: string;
   animalId?: string | null;
-  title: string;
-  reason: string;
+  title: Words;
+  reason: Words;
   dueDate?: string | null;
   dueAt?: string | null;
   windowStart?: string | null;

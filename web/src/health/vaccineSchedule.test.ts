@@ -2,8 +2,11 @@ import { describe, expect, it } from 'vitest';
 import type { Task } from './tasksApi';
 import { scheduleWeeks } from './vaccineSchedule';
 
+// A job's words as the core sends them; a key the catalogue lacks reads as itself.
+const said = (key: string) => ({ key });
+
 const job = (id: string, ruleId: string, dueDate: string, severity: string): Task => ({
-  id, ruleId, dueDate, severity, domain: 'vaccination', title: `💉 C001: ${id}`, reason: '', cadence: 'weekly', actionRoute: '',
+  id, ruleId, dueDate, severity, domain: 'vaccination', title: said(`💉 C001: ${id}`), reason: said(''), cadence: 'weekly', actionRoute: '',
 });
 
 describe('Schedule & Due', () => {

@@ -1,4 +1,5 @@
 import { stripSymbol, taskDate } from './jobs';
+import { jobTitle } from './jobWords';
 import { addDays, daysBetween } from './rules';
 import type { Task } from './tasksApi';
 
@@ -26,7 +27,7 @@ export function scheduleWeeks(tasks: Task[], today: string, zone: string): Sched
     if (!t.ruleId.startsWith('VACCINATION') || t.severity === 'upcoming') continue;
     const due = taskDate(t, zone) ?? today;
     const at = Math.min(5, Math.max(0, Math.floor(daysBetween(monday, due) / 7)));
-    weeks[at]!.items.push({ id: t.id, title: stripSymbol(t.title), due, severity: t.severity });
+    weeks[at]!.items.push({ id: t.id, title: stripSymbol(jobTitle(t)), due, severity: t.severity });
   }
   for (const w of weeks) w.items.sort((a, b) => a.due.localeCompare(b.due) || a.title.localeCompare(b.title));
   return weeks;
