@@ -108,7 +108,7 @@ void pregnancyChecks(const Snapshot& s, Tasks& out) {
     const std::string tag = s.tagOf(a.facts.id);
     Task t = animalTask(a.facts.id, rule, "breeding", "weekly");
     t.id = std::string(rule) + ":" + a.facts.id + ":" + service->id;
-    t.title = {std::string("tasks.") + rule + ".title", {{"tag", tag}}};
+    t.title = {second ? "tasks.PD2_DUE.title" : "tasks.PD1_DUE.title", {{"tag", tag}}};
     t.reason = {"tasks.PD_DUE.reason", {{"date", service->date},
                                         {"days", n},
                                         {"target", number(target)},
@@ -156,7 +156,7 @@ void openPastVwpNotBred(const Snapshot& s, Tasks& out) {
     const bool overdue = !a.repro.dim || !sinceService || std::max(*a.repro.dim, *sinceService) > late;
     const std::string tag = s.tagOf(a.facts.id);
     // Days since her last service, -1 when none is recorded.
-    const int served = service ? *sinceService : -1;
+    const int served = sinceService.value_or(-1);
     // A heifer that never calved is waiting for her first service, not
     // past a waiting period after a calving: she is told apart, so no screen
     // says she calved long ago.
