@@ -5,6 +5,7 @@
 
 #include "core/api/api_error.h"
 #include "core/feed_store/store_routes.h"
+#include "core/testing/route_call.h"
 #include "core/testing/temp_farm.h"
 
 namespace velmora::feed_store {
@@ -45,30 +46,8 @@ struct StoreFarm {
     t.core().database()->read([&](db::Sql& s) { rows = s.all(q); });
     return rows;
   }
-  // The route run as a person with `access`, as the local API runs it:
-  // its need, then parse, then run in one write.
   Answer as(const api::Access& access, const std::string& method, const json& body = nullptr) {
-    for (const api::Route& r : feedStoreRoutes()) {
-      if (r.method != method) continue;
-      Answer answer{200, nullptr};
-      try {
-        t.core().database()->write([&](db::Sql& sql) {
-          const std::string farm = sql.all("SELECT id FROM farms")[0]["id"];
-          api::Actor actor{"u-keeper", farm, "worker", access};
-          api::checkNeed(r.need, actor, sql);
-          api::RequestParts parts;
-          if (!body.is_null()) parts.body = body;
-          std::any in = r.handler.parse(parts);
-          api::Repos repos{sql, t.clock, t.ids};
-          api::Context c{actor, repos};
-          answer.body = r.handler.run(c, in);
-        });
-      } catch (const api::ApiError& e) {
-        answer = {e.status(), e.body()};
-      }
-      return answer;
-    }
-    return {0, nullptr};
+    return testing::callAs(t, feedStoreRoutes(), access, {method, "", body});
   }
 };
 

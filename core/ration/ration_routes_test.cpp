@@ -4,6 +4,7 @@
 
 #include "core/api/api_error.h"
 #include "core/ration/ration_routes.h"
+#include "core/testing/route_call.h"
 #include "core/testing/temp_farm.h"
 
 namespace velmora::ration {
@@ -35,29 +36,8 @@ struct RationFarm {
     EXPECT_EQ(a.status, 200) << a.body;
     return a.body["id"];
   }
-  // The route's handler run as a person with `access`, the way the local
-  // API runs it: the route's need, then parse, then run in one write.
   Answer as(const api::Access& access, const std::string& method, const json& body = nullptr) {
-    for (const api::Route& r : rationRoutes()) {
-      if (r.method != method) continue;
-      api::Actor actor{"u-1", farmId(), "worker", access};
-      Answer answer{200, nullptr};
-      try {
-        t.core().database()->write([&](db::Sql& sql) {
-          api::checkNeed(r.need, actor, sql);
-          api::RequestParts parts;
-          if (!body.is_null()) parts.body = body;
-          std::any in = r.handler.parse(parts);
-          api::Repos repos{sql, t.clock, t.ids};
-          api::Context c{actor, repos};
-          answer.body = r.handler.run(c, in);
-        });
-      } catch (const api::ApiError& e) {
-        answer = {e.status(), e.body()};
-      }
-      return answer;
-    }
-    return {0, nullptr};
+    return testing::callAs(t, rationRoutes(), access, {method, "", body});
   }
   std::string farmId() {
     std::string id;
@@ -249,6 +229,9 @@ TEST(RationRoutes, WhoMayDoWhat) {
   auto none = f.as(levels(Level::None, true), "GET");
   EXPECT_EQ(none.status, 403);
   EXPECT_EQ(none.body, (json{{"error", "You do not have access to Ration. Ask the farm owner."}}));
+  // As on the local API, a body is read before the rights are: a POST that
+  // names no action is told so, whoever sends it.
+  EXPECT_EQ(f.as(levels(Level::None, true), "POST", json{{"name", "X"}}).status, 400);
 
   // A viewer without money sees only rations in use, no prices, no milk price.
   auto viewer = f.as(levels(Level::View, false), "GET");
