@@ -31,74 +31,43 @@ const std::vector<const char*> kBreedingSql = {
     "ORDER BY s.scheduled_date",
 };
 
-struct BreedingFarm {
-  fs::path dir;
-  std::unique_ptr<Core> core;
-  std::string farmId, animalId;
+// The cow with the most breeding events, and how many the farm holds.
+struct BreedingFacts {
+  std::string animalId;
   long long events = 0;
-  sqlite3* plain = nullptr;
-
-  BreedingFarm() {
-    dir = fs::temp_directory_path() / ("velmora-bench-breeding-" + randomHex(4));
-    fs::create_directories(dir);
-    CoreOptions o;
-    o.dataDir = dir.string();
-    core = std::make_unique<Core>(o);
-    demo::DemoOptions farm;
-    farm.animals = 3000;
-    farm.weightsPerAnimal = 2;
-    farm.healthYears = 5;
-    demo::makeDemoFarm(*core, farm);
-    core->database()->read([&](db::Sql& sql) {
-      // The cow with the most breeding events.
-      auto a = sql.one("SELECT farm_id, animal_id, COUNT(*) AS n FROM breeding_events GROUP BY animal_id "
-                       "ORDER BY n DESC, animal_id LIMIT 1");
-      farmId = (*a)["farm_id"];
-      animalId = (*a)["animal_id"];
-      events = (*sql.one("SELECT COUNT(*) AS n FROM breeding_events"))["n"].get<long long>();
-    });
-    plain = bench::openPlain(dir);
-  }
-  ~BreedingFarm() {
-    sqlite3_close(plain);
-    core.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
 };
 
-BreedingFarm& breedingFarm() {
-  static BreedingFarm farm;
-  return farm;
+const BreedingFacts& breedingFacts() {
+  static const BreedingFacts facts = [] {
+    BreedingFacts out;
+    bench::demoFarm().core->database()->read([&](db::Sql& sql) {
+      out.animalId = (*sql.one("SELECT animal_id, COUNT(*) AS n FROM breeding_events GROUP BY animal_id "
+                               "ORDER BY n DESC, animal_id LIMIT 1"))["animal_id"];
+      out.events = (*sql.one("SELECT COUNT(*) AS n FROM breeding_events"))["n"].get<long long>();
+    });
+    return out;
+  }();
+  return facts;
 }
 
 
 void BM_BreedingHerdRoute(benchmark::State& state) {
-  BreedingFarm& f = breedingFarm();
+  bench::BenchFarm& f = bench::demoFarm();
   const auto request = api::requestFromUrl("GET", "/api/health/breeding");
   for (auto _ : state) benchmark::DoNotOptimize(f.core->handle(request));
-  state.counters["events"] = static_cast<double>(f.events);
+  state.counters["events"] = static_cast<double>(breedingFacts().events);
 }
 BENCHMARK(BM_BreedingHerdRoute)->Unit(benchmark::kMillisecond);
 
 void BM_BreedingHerdPlainSql(benchmark::State& state) {
-  BreedingFarm& f = breedingFarm();
-  std::vector<sqlite3_stmt*> statements;
-  for (const char* sql : kBreedingSql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(f.plain, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sql);
-    sqlite3_bind_text(st, 1, f.farmId.c_str(), -1, SQLITE_TRANSIENT);
-    statements.push_back(st);
-  }
-  for (auto _ : state)
-    for (sqlite3_stmt* st : statements) benchmark::DoNotOptimize(bench::readAll(st));
-  for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
+  bench::BenchFarm& f = bench::demoFarm();
+  bench::timePlainSql(state, f.plain, kBreedingSql, {f.farmId});
 }
 BENCHMARK(BM_BreedingHerdPlainSql)->Unit(benchmark::kMillisecond);
 
 void BM_BreedingAnimalRoute(benchmark::State& state) {
-  BreedingFarm& f = breedingFarm();
-  const auto request = api::requestFromUrl("GET", "/api/health/breeding?animal_id=" + f.animalId);
+  bench::BenchFarm& f = bench::demoFarm();
+  const auto request = api::requestFromUrl("GET", "/api/health/breeding?animal_id=" + breedingFacts().animalId);
   for (auto _ : state) benchmark::DoNotOptimize(f.core->handle(request));
 }
 BENCHMARK(BM_BreedingAnimalRoute)->Unit(benchmark::kMicrosecond);

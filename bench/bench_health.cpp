@@ -52,83 +52,47 @@ const std::vector<const char*> kTimelineSql = {
     "SELECT id, name, target_disease FROM vaccine_protocol_templates ORDER BY name, id",
 };
 
-struct HealthFarm {
-  fs::path dir;
-  std::unique_ptr<Core> core;
-  std::string farmId, tag;
-  sqlite3* plain = nullptr;
-
-  HealthFarm() {
-    dir = fs::temp_directory_path() / ("velmora-bench-health-" + randomHex(4));
-    fs::create_directories(dir);
-    CoreOptions o;
-    o.dataDir = dir.string();
-    core = std::make_unique<Core>(o);
-    demo::DemoOptions farm;
-    farm.animals = 3000;
-    farm.weightsPerAnimal = 2;
-    farm.healthYears = 5;
-    demo::makeDemoFarm(*core, farm);
-    core->database()->read([&](db::Sql& sql) {
-      // The animal with the most treatments: the longest timeline.
-      auto a = sql.one("SELECT a.farm_id, a.tag_id FROM animals a JOIN health_events h ON h.animal_id = a.id "
-                       "GROUP BY a.id ORDER BY COUNT(*) DESC, a.tag_id LIMIT 1");
-      farmId = (*a)["farm_id"];
-      tag = (*a)["tag_id"];
+// The tag of the animal with the most treatments: the longest timeline.
+const std::string& longestTimelineTag() {
+  static const std::string tag = [] {
+    std::string out;
+    bench::demoFarm().core->database()->read([&](db::Sql& sql) {
+      out = (*sql.one("SELECT a.tag_id FROM animals a JOIN health_events h ON h.animal_id = a.id "
+                      "GROUP BY a.id ORDER BY COUNT(*) DESC, a.tag_id LIMIT 1"))["tag_id"];
     });
-    plain = bench::openPlain(dir);
-  }
-  ~HealthFarm() {
-    sqlite3_close(plain);
-    core.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-
-HealthFarm& healthFarm() {
-  static HealthFarm farm;
-  return farm;
+    return out;
+  }();
+  return tag;
 }
 
-
-void plainRows(benchmark::State& state, const std::vector<const char*>& sqls, const std::string& second) {
-  HealthFarm& f = healthFarm();
-  std::vector<sqlite3_stmt*> statements;
-  for (const char* sql : sqls) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(f.plain, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sql);
-    if (sqlite3_bind_parameter_count(st) >= 1) sqlite3_bind_text(st, 1, f.farmId.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_bind_parameter_count(st) >= 2) sqlite3_bind_text(st, 2, second.c_str(), -1, SQLITE_TRANSIENT);
-    statements.push_back(st);
-  }
-  for (auto _ : state)
-    for (sqlite3_stmt* st : statements) benchmark::DoNotOptimize(bench::readAll(st));
-  for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
-}
 
 void BM_HealthDataRoute(benchmark::State& state) {
-  HealthFarm& f = healthFarm();
+  bench::BenchFarm& f = bench::demoFarm();
   const auto request = api::requestFromUrl("GET", "/api/health/data");
   for (auto _ : state) benchmark::DoNotOptimize(f.core->handle(request));
 }
 BENCHMARK(BM_HealthDataRoute)->Unit(benchmark::kMillisecond);
 
-void BM_HealthDataPlainSql(benchmark::State& state) { plainRows(state, kDataSql, ""); }
+void BM_HealthDataPlainSql(benchmark::State& state) {
+  bench::timePlainSql(state, bench::demoFarm().plain, kDataSql, {bench::demoFarm().farmId});
+}
 BENCHMARK(BM_HealthDataPlainSql)->Unit(benchmark::kMillisecond);
 
 void BM_HealthTimelineRoute(benchmark::State& state) {
-  HealthFarm& f = healthFarm();
-  const auto request = api::requestFromUrl("GET", "/api/health/timeline?tag=" + f.tag);
+  bench::BenchFarm& f = bench::demoFarm();
+  const auto request = api::requestFromUrl("GET", "/api/health/timeline?tag=" + longestTimelineTag());
   for (auto _ : state) benchmark::DoNotOptimize(f.core->handle(request));
 }
 BENCHMARK(BM_HealthTimelineRoute)->Unit(benchmark::kMicrosecond);
 
-void BM_HealthTimelinePlainSql(benchmark::State& state) { plainRows(state, kTimelineSql, healthFarm().tag); }
+void BM_HealthTimelinePlainSql(benchmark::State& state) {
+  bench::BenchFarm& f = bench::demoFarm();
+  bench::timePlainSql(state, f.plain, kTimelineSql, {f.farmId, longestTimelineTag()});
+}
 BENCHMARK(BM_HealthTimelinePlainSql)->Unit(benchmark::kMicrosecond);
 
 void BM_WithdrawalWarnings(benchmark::State& state) {
-  HealthFarm& f = healthFarm();
+  bench::BenchFarm& f = bench::demoFarm();
   const auto request = api::requestFromUrl("GET", "/api/health/withdrawal");
   for (auto _ : state) benchmark::DoNotOptimize(f.core->handle(request));
 }

@@ -26,74 +26,41 @@ constexpr const char* kOneSql =
     "a.created_at, a.sire_id, a.dam_id, s.tag_id, d.tag_id FROM animals a LEFT JOIN animals s ON s.id = a.sire_id "
     "LEFT JOIN animals d ON d.id = a.dam_id WHERE a.id = ? AND a.farm_id = ?";
 
-// Made once for every herd benchmark; removed when the program ends.
-struct BigFarm {
-  fs::path dir;
-  std::unique_ptr<Core> core;
-  std::string farmId, animalId;
-  sqlite3* plain = nullptr;
-
-  BigFarm() {
-    dir = fs::temp_directory_path() / ("velmora-bench-herd-" + randomHex(4));
-    fs::create_directories(dir);
-    CoreOptions o;
-    o.dataDir = dir.string();
-    core = std::make_unique<Core>(o);
-    demo::makeDemoFarm(*core, {3000, 10, 0, 1});
-    core->database()->read([&](db::Sql& sql) {
-      auto calf = sql.one("SELECT id, farm_id FROM animals WHERE dam_id IS NOT NULL ORDER BY tag_id LIMIT 1");
-      animalId = (*calf)["id"];
-      farmId = (*calf)["farm_id"];
+// The first calf whose dam is known: one animal with parents to look up.
+const std::string& calfId() {
+  static const std::string id = [] {
+    std::string out;
+    bench::demoFarm().core->database()->read([&](db::Sql& sql) {
+      out = (*sql.one("SELECT id FROM animals WHERE dam_id IS NOT NULL ORDER BY tag_id LIMIT 1"))["id"];
     });
-    plain = bench::openPlain(dir);
-  }
-  ~BigFarm() {
-    sqlite3_close(plain);
-    core.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-
-BigFarm& bigFarm() {
-  static BigFarm farm;
-  return farm;
+    return out;
+  }();
+  return id;
 }
 
-// Steps through every row and touches every column, as an answer would.
-
 void BM_AnimalsRoute(benchmark::State& state) {
-  BigFarm& f = bigFarm();
+  bench::BenchFarm& f = bench::demoFarm();
   const auto request = api::requestFromUrl("GET", "/api/animals");
   for (auto _ : state) benchmark::DoNotOptimize(f.core->handle(request));
 }
 BENCHMARK(BM_AnimalsRoute)->Unit(benchmark::kMillisecond);
 
 void BM_AnimalsPlainSql(benchmark::State& state) {
-  BigFarm& f = bigFarm();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(f.plain, kListSql, -1, &st, nullptr);
-  sqlite3_bind_text(st, 1, f.farmId.c_str(), -1, SQLITE_TRANSIENT);
-  for (auto _ : state) benchmark::DoNotOptimize(bench::readAll(st));
-  sqlite3_finalize(st);
+  bench::BenchFarm& f = bench::demoFarm();
+  bench::timePlainSql(state, f.plain, {kListSql}, {f.farmId});
 }
 BENCHMARK(BM_AnimalsPlainSql)->Unit(benchmark::kMillisecond);
 
 void BM_AnimalRoute(benchmark::State& state) {
-  BigFarm& f = bigFarm();
-  const auto request = api::requestFromUrl("GET", "/api/animal/" + f.animalId);
+  bench::BenchFarm& f = bench::demoFarm();
+  const auto request = api::requestFromUrl("GET", "/api/animal/" + calfId());
   for (auto _ : state) benchmark::DoNotOptimize(f.core->handle(request));
 }
 BENCHMARK(BM_AnimalRoute)->Unit(benchmark::kMicrosecond);
 
 void BM_AnimalPlainSql(benchmark::State& state) {
-  BigFarm& f = bigFarm();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(f.plain, kOneSql, -1, &st, nullptr);
-  sqlite3_bind_text(st, 1, f.animalId.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(st, 2, f.farmId.c_str(), -1, SQLITE_TRANSIENT);
-  for (auto _ : state) benchmark::DoNotOptimize(bench::readAll(st));
-  sqlite3_finalize(st);
+  bench::BenchFarm& f = bench::demoFarm();
+  bench::timePlainSql(state, f.plain, {kOneSql}, {calfId(), f.farmId});
 }
 BENCHMARK(BM_AnimalPlainSql)->Unit(benchmark::kMicrosecond);
 

@@ -50,46 +50,26 @@ const std::vector<const char*> kSnapshotSql = {
     "ORDER BY name, id",
 };
 
-struct TasksFarm {
-  fs::path dir;
-  std::unique_ptr<Core> core;
-  std::string farmId, since, yesterday;
-  sqlite3* plain = nullptr;
-
-  TasksFarm() {
-    dir = fs::temp_directory_path() / ("velmora-bench-tasks-" + randomHex(4));
-    fs::create_directories(dir);
-    CoreOptions o;
-    o.dataDir = dir.string();
-    core = std::make_unique<Core>(o);
-    demo::DemoOptions farm;
-    farm.animals = 3000;
-    farm.weightsPerAnimal = 2;
-    farm.healthYears = 5;
-    demo::makeDemoFarm(*core, farm);
-    core->database()->read([&](db::Sql& sql) {
-      farmId = (*sql.one("SELECT id FROM farms LIMIT 1"))["id"];
-      auto d = sql.one("SELECT date('now', '-3652 days') AS since, date('now', '-1 day') AS yesterday");
-      since = (*d)["since"];
-      yesterday = (*d)["yesterday"];
-    });
-    plain = bench::openPlain(dir);
-  }
-  ~TasksFarm() {
-    sqlite3_close(plain);
-    core.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+// The dates the withdrawal statement of the snapshot is bound to.
+struct SnapshotDates {
+  std::string since, yesterday;
 };
 
-TasksFarm& tasksFarm() {
-  static TasksFarm farm;
-  return farm;
+const SnapshotDates& snapshotDates() {
+  static const SnapshotDates dates = [] {
+    SnapshotDates out;
+    bench::demoFarm().core->database()->read([&](db::Sql& sql) {
+      auto d = sql.one("SELECT date('now', '-3652 days') AS since, date('now', '-1 day') AS yesterday");
+      out.since = (*d)["since"];
+      out.yesterday = (*d)["yesterday"];
+    });
+    return out;
+  }();
+  return dates;
 }
 
 void BM_TasksRoute(benchmark::State& state, const char* horizon) {
-  TasksFarm& f = tasksFarm();
+  bench::BenchFarm& f = bench::demoFarm();
   const auto request = api::requestFromUrl("GET", std::string("/api/health/tasks?horizon=") + horizon);
   std::size_t size = 0;
   for (auto _ : state) {
@@ -104,22 +84,11 @@ BENCHMARK_CAPTURE(BM_TasksRoute, today, "today")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TasksRoute, week, "week")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TasksRoute, month, "month")->Unit(benchmark::kMillisecond);
 
+// Every statement gets the farm as ?1; the withdrawal statement also its
+// two dates.
 void BM_TasksSnapshotPlainSql(benchmark::State& state) {
-  TasksFarm& f = tasksFarm();
-  std::vector<sqlite3_stmt*> statements;
-  for (const char* sql : kSnapshotSql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(f.plain, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sql);
-    sqlite3_bind_text(st, 1, f.farmId.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_bind_parameter_count(st) >= 3) {
-      sqlite3_bind_text(st, 2, f.since.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 3, f.yesterday.c_str(), -1, SQLITE_TRANSIENT);
-    }
-    statements.push_back(st);
-  }
-  for (auto _ : state)
-    for (sqlite3_stmt* st : statements) benchmark::DoNotOptimize(bench::readAll(st));
-  for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
+  bench::BenchFarm& f = bench::demoFarm();
+  bench::timePlainSql(state, f.plain, kSnapshotSql, {f.farmId, snapshotDates().since, snapshotDates().yesterday});
 }
 BENCHMARK(BM_TasksSnapshotPlainSql)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include "core/farm/farm_service.h"
 #include "core/herd/animal_service.h"
 #include "core/team/logins.h"
+#include "core/util/record_fields.h"
 #include "core/util/tz.h"
 
 namespace velmora {
@@ -82,8 +83,7 @@ api::Response createFarm(Core& core, const api::Request& request) {
 }
 
 std::string bodyText(const std::optional<json>& body, const char* key) {
-  if (!body || !body->is_object() || !body->contains(key) || !(*body)[key].is_string()) return {};
-  return (*body)[key].get<std::string>();
+  return body ? fields::Reader(*body).sentText(key) : std::string();
 }
 
 void requireDatabase(Core& core) {

@@ -21,23 +21,9 @@ namespace {
 
 AnimalService animals(Context& c) { return AnimalService(c.repos.sql, c.repos.clock, c.repos.ids); }
 
-// A body field as the route reads it leniently: absent, null and empty
-// text are all "not given".
-bool given(const json& b, const char* key) {
-  if (!b.contains(key) || b[key].is_null()) return false;
-  return !(b[key].is_string() && b[key].get<std::string>().empty());
-}
-std::string textOf(const json& b, const char* key) {
-  if (!b.contains(key)) return "";
-  if (b[key].is_string()) return trim(b[key].get<std::string>());
-  if (b[key].is_number()) return b[key].dump();
-  return "";
-}
-bool isIn(const json& b, const char* key, auto values) {
-  return b.contains(key) && b[key].is_string() && isOneOf(values, b[key].get<std::string>());
-}
+bool isIn(const fields::Reader& b, const char* key, auto values) { return isOneOf(values, b.sentText(key)); }
 void copyIfGiven(const json& from, json& to, const char* key) {
-  if (given(from, key)) to[key] = from[key];
+  if (fields::Reader(from).given(key)) to[key] = from[key];
 }
 
 // A whole number read in base 10 from the start of the text, as a typed
@@ -69,27 +55,28 @@ std::optional<std::string> parseStatus(const RequestParts& r) {
 // ---- POST /api/animals: the lenient first reading, then the record.
 
 json parseNewAnimal(const RequestParts& r) {
-  const json b = r.body && r.body->is_object() ? *r.body : json::object();
+  const json body = r.body && r.body->is_object() ? *r.body : json::object();
+  const fields::Reader b(body);
   auto refuse = [](const std::string& m) { return api::apiErrorNoCode(400, m); };
-  const std::string tag = textOf(b, "tag_id");
+  const std::string tag = b.looseText("tag_id");
   if (tag.empty()) throw refuse("Tag ID is required");
   if (!isIn(b, "sex", kSexes)) throw refuse("A valid sex (female/male) is required");
   if (!isIn(b, "life_stage", kLifeStages)) throw refuse("A valid life stage is required");
   std::optional<double> price;
-  if (given(b, "purchase_price")) {
-    price = fields::number(b["purchase_price"]);
+  if (b.given("purchase_price")) {
+    price = fields::number(body["purchase_price"]);
     if (!price || *price <= 0) throw refuse("Purchase price must be a positive number");
   }
-  const std::string paidFrom = given(b, "paid_from") ? textOf(b, "paid_from") : "cash";
+  const std::string paidFrom = b.given("paid_from") ? b.looseText("paid_from") : "cash";
   if (!isOneOf(kPaidFrom, paidFrom)) throw refuse("Choose how the animal was paid for");
 
-  json rec{{"tag_id", tag}, {"sex", b["sex"]}, {"life_stage", b["life_stage"]}, {"paid_from", paidFrom}};
-  for (const char* key : {"id", "breed", "dob", "notes", "date", "recorded_at", "supplier_id"}) copyIfGiven(b, rec, key);
+  json rec{{"tag_id", tag}, {"sex", body["sex"]}, {"life_stage", body["life_stage"]}, {"paid_from", paidFrom}};
+  for (const char* key : {"id", "breed", "dob", "notes", "date", "recorded_at", "supplier_id"}) copyIfGiven(body, rec, key);
   if (price) rec["purchase_price"] = *price;
-  if (given(b, "parity")) rec["parity"] = wholeNumberOf(b["parity"]);
+  if (b.given("parity")) rec["parity"] = wholeNumberOf(body["parity"]);
   // The form names parents by tag in the id fields.
-  if (const std::string sire = textOf(b, "sire_id"); !sire.empty()) rec["sire_tag"] = sire;
-  if (const std::string dam = textOf(b, "dam_id"); !dam.empty()) rec["dam_tag"] = dam;
+  if (const std::string sire = b.looseText("sire_id"); !sire.empty()) rec["sire_tag"] = sire;
+  if (const std::string dam = b.looseText("dam_id"); !dam.empty()) rec["dam_tag"] = dam;
   return rec;
 }
 
@@ -152,18 +139,18 @@ struct WeighIn {
 WeighIn parseWeigh(const RequestParts& r) {
   auto bad = [] { return api::invalidRequest("Enter the weight in kg and the date."); };
   if (!r.body || !r.body->is_object()) throw bad();
-  const json& b = *r.body;
+  const json& body = *r.body;
+  const fields::Reader b(body);
   // Only the form here; the record's reader checks the calendar.
   static const std::regex dateForm("^\\d{4}-\\d{2}-\\d{2}$");
-  if (!b.contains("date") || !b["date"].is_string() || !std::regex_match(b["date"].get<std::string>(), dateForm))
-    throw bad();
-  auto kg = b.contains("kg") ? fields::number(b["kg"]) : std::nullopt;
+  if (!std::regex_match(b.sentText("date"), dateForm)) throw bad();
+  auto kg = b.has("kg") ? fields::number(body["kg"]) : std::nullopt;
   if (!kg || *kg <= 0 || *kg > 2000) throw bad();
-  const std::string method = given(b, "method") ? textOf(b, "method") : "scale";
+  const std::string method = b.given("method") ? b.looseText("method") : "scale";
   if (!isOneOf(kWeighMethods, method)) throw bad();
-  json rec{{"date", b["date"]}, {"kg", *kg}, {"method", method}};
-  copyIfGiven(b, rec, "id");
-  copyIfGiven(b, rec, "recorded_at");
+  json rec{{"date", body["date"]}, {"kg", *kg}, {"method", method}};
+  copyIfGiven(body, rec, "id");
+  copyIfGiven(body, rec, "recorded_at");
   return {pathId(r), rec};
 }
 
@@ -182,20 +169,21 @@ struct ExitIn {
 };
 
 ExitIn parseExit(const RequestParts& r) {
-  const json b = r.body && r.body->is_object() ? *r.body : json::object();
+  const json body = r.body && r.body->is_object() ? *r.body : json::object();
+  const fields::Reader b(body);
   auto refuse = [](const std::string& m) { return api::apiErrorNoCode(400, m); };
-  if (given(b, "reason") && !isIn(b, "reason", kExitReasons)) throw refuse("Choose a reason from the list");
-  const std::string paidInto = given(b, "paid_into") ? textOf(b, "paid_into") : "cash";
+  if (b.given("reason") && !isIn(b, "reason", kExitReasons)) throw refuse("Choose a reason from the list");
+  const std::string paidInto = b.given("paid_into") ? b.looseText("paid_into") : "cash";
   if (!isOneOf(kPaidInto, paidInto)) throw refuse("Choose where the money was received");
   if (!isIn(b, "event", kExitEvents)) throw refuse("event must be 'sale', 'death' or 'cull'");
-  const std::string event = b["event"];
+  const std::string event = b.sentText("event");
   json rec{{"event", event}, {"paid_into", paidInto}};
   if (event != "death") {
-    auto amount = given(b, "amount") ? fields::number(b["amount"]) : std::nullopt;
+    auto amount = b.given("amount") ? fields::number(body["amount"]) : std::nullopt;
     if (!amount || *amount <= 0) throw refuse("Sale amount is required and must be positive");
     rec["amount"] = *amount;
   }
-  for (const char* key : {"date", "reason", "recorded_at"}) copyIfGiven(b, rec, key);
+  for (const char* key : {"date", "reason", "recorded_at"}) copyIfGiven(body, rec, key);
   return {pathId(r), rec};
 }
 

@@ -4,6 +4,7 @@
 #include "core/team/login_id.h"
 #include "core/team/logins.h"
 #include "core/team/team_service.h"
+#include "core/util/record_fields.h"
 #include "core/util/text.h"
 
 namespace velmora::team {
@@ -18,9 +19,7 @@ constexpr const char* kTeamRefusal = "Only someone who manages the team can do t
 TeamService service(Context& c) { return TeamService(c.repos.sql, c.repos.clock, c.repos.ids); }
 
 std::string bodyText(const RequestParts& r, const char* key) {
-  if (!r.body || !r.body->is_object()) return {};
-  auto it = r.body->find(key);
-  return it != r.body->end() && it->is_string() ? it->get<std::string>() : std::string();
+  return r.body ? fields::Reader(*r.body).sentText(key) : std::string();
 }
 
 std::string param(const RequestParts& r, const char* name) {

@@ -104,6 +104,24 @@ double storeRound(double v) { return std::floor((v + std::ldexp(1.0, -52)) * 100
 bool Reader::has(const char* key) const { return r_.is_object() && r_.contains(key) && !r_[key].is_null(); }
 bool Reader::present(const char* key) const { return r_.is_object() && r_.contains(key); }
 
+bool Reader::given(const char* key) const {
+  if (!has(key)) return false;
+  const json& v = r_[key];
+  return !(v.is_string() && v.get<std::string>().empty());
+}
+
+std::string Reader::sentText(const char* key) const {
+  return has(key) && r_[key].is_string() ? r_[key].get<std::string>() : std::string();
+}
+
+std::string Reader::looseText(const char* key) const {
+  if (!has(key)) return "";
+  const json& v = r_[key];
+  if (v.is_string()) return trim(v.get<std::string>());
+  if (v.is_number()) return v.dump();
+  return "";
+}
+
 std::optional<std::string> Reader::readText(const char* key, std::size_t max, bool note) const {
   if (!has(key)) return std::nullopt;
   const json& v = r_[key];

@@ -41,6 +41,15 @@ class Reader {
   bool has(const char* key) const;  // present and not null
   bool present(const char* key) const;  // present, even as null
 
+  // Lenient readers, for forms that send whatever their fields hold and for
+  // routes whose refusals have their own words: `given` is present, not null
+  // and not empty text; `sentText` is the text as sent, "" when the field is
+  // absent or not text; `looseText` is trimmed text, or a number written as
+  // JSON writes it, else "". None of them refuses.
+  bool given(const char* key) const;
+  std::string sentText(const char* key) const;
+  std::string looseText(const char* key) const;
+
   // Trimmed one-line text of `min` to `max` characters (UTF-16 units),
   // without control characters or broken surrogates.
   std::string text(const char* key, std::size_t min, std::size_t max) const;

@@ -65,5 +65,27 @@ TEST(FieldNumber, ReadersRefuseHexLikeAnyOtherWrongValue) {
   EXPECT_THROW(r.optWhole("count", 0, 10), std::exception);
 }
 
+// The lenient readers never refuse: they say what a form sent, and the route
+// words its own refusal.
+TEST(FieldReader, LenientReadersSayWhatWasSent) {
+  const json body = {{"blank", ""}, {"spaced", "  PK-0121 "}, {"count", 3}, {"none", nullptr}, {"yes", true}};
+  const Reader r(body);
+  struct Case {
+    const char* key;
+    bool given;
+    const char* sent;
+    const char* loose;
+  };
+  for (const Case& c : {Case{"blank", false, "", ""}, Case{"spaced", true, "  PK-0121 ", "PK-0121"},
+                        Case{"count", true, "", "3"}, Case{"none", false, "", ""}, Case{"yes", true, "", ""},
+                        Case{"absent", false, "", ""}}) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(r.given(c.key), c.given);
+    EXPECT_EQ(r.sentText(c.key), c.sent);
+    EXPECT_EQ(r.looseText(c.key), c.loose);
+  }
+  EXPECT_EQ(Reader(json::array()).sentText("x"), "");
+}
+
 }  // namespace
 }  // namespace velmora::fields
