@@ -4,6 +4,7 @@ import { AddAnimalDialog } from '../herd/AnimalForms';
 import { managesHerd } from '../herd/access';
 import { Card, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
+import { SectionNotReady } from '../ui/SectionScreen';
 import { TabBar } from '../ui/TabBar';
 import { useLoad } from '../ui/useLoad';
 import { recordsHealth } from './access';
@@ -75,13 +76,7 @@ export function Breeding({ query = '' }: { query?: string }) {
       }
     />
   );
-  if (loaded.state !== 'loaded')
-    return (
-      <div class="page health">
-        {header}
-        {loaded.state === 'loading' ? <p class="muted">{t('breed.loading')}</p> : <p class="error" role="alert">{loaded.message}</p>}
-      </div>
-    );
+  if (loaded.state !== 'loaded') return <SectionNotReady loaded={loaded} header={header} texts="breed" onRetry={reload} />;
   const { data, herd } = loaded.value;
   const tags = new Map(data.animals.map((a) => [a.id, a.tag_id]));
   const tagOf = (id: string) => tags.get(id) ?? id;

@@ -3,6 +3,7 @@ import { t } from '../i18n/locale';
 import { Card, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { farmToday } from '../ui/farmToday';
+import { SectionNotReady } from '../ui/SectionScreen';
 import { useLoad } from '../ui/useLoad';
 import { recordsHealth } from './access';
 import { BreedingDialog } from './BreedingDialog';
@@ -46,7 +47,7 @@ const ADD_RECORD: [label: string, open: Open][] = [
 // The way into health: what to record, what must not be sold, the jobs of
 // the month and each area's screen with this week's count.
 export function HealthHome() {
-  const { loaded, reload } = useLoad(loadHome, 'Could not load the jobs.');
+  const { loaded, reload } = useLoad(loadHome, t('health.loadFailed'));
   const [open, setOpen] = useState<Open | null>(null);
   const [menu, setMenu] = useState(false);
   const [note, setNote] = useState<string | null>(null);
@@ -59,22 +60,7 @@ export function HealthHome() {
       actions={loaded.state === 'loaded' && recordsHealth.value && <AddRecordMenu open={menu} onToggle={() => setMenu(!menu)} onChoose={(o) => { setMenu(false); setOpen(o); }} />}
     />
   );
-  if (loaded.state !== 'loaded')
-    return (
-      <div class="page health">
-        {header}
-        {loaded.state === 'loading' ? (
-          <p class="muted">Loading…</p>
-        ) : (
-          <div class="load-failed" role="alert">
-            <p class="error">{loaded.message}</p>
-            <button type="button" onClick={reload}>
-              Try again
-            </button>
-          </div>
-        )}
-      </div>
-    );
+  if (loaded.state !== 'loaded') return <SectionNotReady loaded={loaded} header={header} texts="health" onRetry={reload} />;
   const { data, rows } = loaded.value;
   const saved = (tag: string) => {
     setOpen(null);

@@ -3,6 +3,7 @@ import { t } from '../i18n/locale';
 import { rupees } from '../finance/bookDates';
 import { Card, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
+import { SectionNotReady } from '../ui/SectionScreen';
 import { TabBar } from '../ui/TabBar';
 import { recordsHealth, seesMoney } from './access';
 import { CaseTable } from './CaseTable';
@@ -26,7 +27,7 @@ function tabAsked(query: string): Tab {
 }
 
 export function Treatments({ query = '' }: { query?: string }) {
-  const [load, reload] = useHealthData(t('treat.loadFailed'));
+  const { loaded, reload } = useHealthData(t('treat.loadFailed'));
   const [tab, setTab] = useState<Tab>(tabAsked(query));
   const [adding, setAdding] = useState(false);
   const [cow, setCow] = useState<string | null>(null);
@@ -47,14 +48,8 @@ export function Treatments({ query = '' }: { query?: string }) {
       }
     />
   );
-  if (load.state !== 'loaded')
-    return (
-      <div class="page health">
-        {header}
-        {load.state === 'loading' ? <p class="muted">{t('treat.loading')}</p> : <p class="error" role="alert">{load.message}</p>}
-      </div>
-    );
-  const { data, withdrawals } = load;
+  if (loaded.state !== 'loaded') return <SectionNotReady loaded={loaded} header={header} texts="treat" onRetry={reload} />;
+  const { data, withdrawals } = loaded.value;
   return (
     <div class="page health">
       {header}

@@ -4,6 +4,7 @@ import { t } from '../i18n/locale';
 import { Card, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { SortTable, type Column } from '../ui/SortTable';
+import { SectionNotReady } from '../ui/SectionScreen';
 import { TabBar } from '../ui/TabBar';
 import { recordsHealth } from './access';
 import { CampaignsTab } from './CampaignsTab';
@@ -29,7 +30,7 @@ const TABS = ['overview', 'schedule', 'protocols', 'inventory', 'records', 'comp
 type Tab = (typeof TABS)[number];
 
 export function Vaccination() {
-  const [load, reload] = useHealthData(t('vacc.loadFailed'));
+  const { loaded, reload } = useHealthData(t('vacc.loadFailed'));
   const [tab, setTab] = useState<Tab>('overview');
   const [adding, setAdding] = useState(false);
   const [cow, setCow] = useState<string | null>(null);
@@ -50,14 +51,8 @@ export function Vaccination() {
       }
     />
   );
-  if (load.state !== 'loaded')
-    return (
-      <div class="page health">
-        {header}
-        {load.state === 'loading' ? <p class="muted">{t('vacc.loading')}</p> : <p class="error" role="alert">{load.message}</p>}
-      </div>
-    );
-  const { data, withdrawals } = load;
+  if (loaded.state !== 'loaded') return <SectionNotReady loaded={loaded} header={header} texts="vacc" onRetry={reload} />;
+  const { data, withdrawals } = loaded.value;
   const today = withdrawals.today;
   const tags = new Map(data.animals.map((a) => [a.id, a.tag_id]));
   const tagOf = (id: string) => tags.get(id) ?? id;
