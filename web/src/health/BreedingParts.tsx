@@ -3,7 +3,9 @@ import { Card } from '../shell/Page';
 import { SortTable, type Column } from '../ui/SortTable';
 import type { BreedingAlert, HerdBreeding } from './breedingApi';
 import { eventLabel, statusKey, funnelEmpty, offsetText, stepStatus, SYNC_TEMPLATES, type FunnelCounts } from './breedingRules';
+import { DetailNotes } from './DetailNotes';
 import type { BreedingEvent, HealthData, HealthEvent, SyncStep } from './healthApi';
+import { notesWords } from './notes';
 
 // The pieces of the Breeding screen, each drawing what the core worked out.
 
@@ -27,7 +29,7 @@ export function EventTable(props: {
     { label: t('breed.col.animal'), value: (e) => props.tagOf(e.animal_id), show: (e) => tagButton(props.tagOf(e.animal_id), props.onCow) },
     { label: t('breed.col.event'), value: (e) => eventLabel(e.event_type) },
     { label: t('breed.col.outcome'), value: (e) => e.outcome ?? null },
-    { label: t('breed.col.notes'), value: (e) => e.notes || null },
+    { label: t('breed.col.notes'), value: (e) => notesWords(e.notes), show: (e) => <DetailNotes notes={e.notes} /> },
   ];
   const onCalf = props.onCalf;
   if (onCalf)
@@ -49,6 +51,7 @@ export function EventTable(props: {
       searchHint={t('treat.searchCow')}
       csvName={props.csvName}
       keyOf={(e) => e.id}
+      paged
     />
   );
 }
@@ -60,7 +63,7 @@ export function ReproHealthTable(props: { events: HealthEvent[]; tagOf: (id: str
     { label: t('breed.col.date'), value: (e) => e.date },
     { label: t('breed.col.animal'), value: (e) => props.tagOf(e.animal_id), show: (e) => tagButton(props.tagOf(e.animal_id), props.onCow) },
     { label: t('breed.col.condition'), value: (e) => e.event_type },
-    { label: t('breed.col.notes'), value: (e) => e.notes || null },
+    { label: t('breed.col.notes'), value: (e) => notesWords(e.notes), show: (e) => <DetailNotes notes={e.notes} /> },
   ];
   return (
     <SortTable
@@ -71,6 +74,7 @@ export function ReproHealthTable(props: { events: HealthEvent[]; tagOf: (id: str
       searchHint={t('treat.searchCow')}
       csvName="reproductive-health.csv"
       keyOf={(e) => e.id}
+      paged
     />
   );
 }
@@ -114,7 +118,7 @@ export function HerdStatusTable({ herd, onCow }: { herd: HerdBreeding; onCow: (t
   return (
     <Card title={t('breed.overview.herd')}>
       <SortTable label={t('breed.overview.herd')} rows={herd.animals} columns={columns} searchOf={(a) => a.tag}
-        searchHint={t('treat.searchCow')} csvName="breeding-status.csv" keyOf={(a) => a.animal_id} />
+        searchHint={t('treat.searchCow')} csvName="breeding-status.csv" keyOf={(a) => a.animal_id} paged />
     </Card>
   );
 }

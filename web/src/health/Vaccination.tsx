@@ -217,7 +217,7 @@ function Records({ data, today, tagOf, onCow }: TabProps & { onCow: (tag: string
     },
   ];
   return (
-    <SortTable<Dose> label={t('vacc.tabs.records')} rows={data.vaccinations} columns={columns} searchOf={(d) => tagOf(d.animal_id)} searchHint={t('treat.searchCow')} csvName="vaccination-records.csv" keyOf={(d) => d.id} />
+    <SortTable<Dose> label={t('vacc.tabs.records')} rows={data.vaccinations} columns={columns} searchOf={(d) => tagOf(d.animal_id)} searchHint={t('treat.searchCow')} csvName="vaccination-records.csv" keyOf={(d) => d.id} paged />
   );
 }
 

@@ -1,4 +1,5 @@
 import type { Timeline } from './healthApi';
+import { notesWords } from './notes';
 
 export interface TimelineEntry {
   key: string;
@@ -11,12 +12,12 @@ export interface TimelineEntry {
 export function timelineEntries(d: Timeline): TimelineEntry[] {
   const templates = new Map(d.templates.map((t) => [t.id, t]));
   const out: TimelineEntry[] = [
-    ...d.health.map((h) => ({ key: `h${h.id}`, date: h.date, title: `Treatment: ${h.event_type}`, text: h.notes ?? '' })),
+    ...d.health.map((h) => ({ key: `h${h.id}`, date: h.date, title: `Treatment: ${h.event_type}`, text: notesWords(h.notes) ?? '' })),
     ...d.breeding.map((b) => ({
       key: `b${b.id}`,
       date: b.date,
       title: `Breeding: ${b.event_type}`,
-      text: b.outcome ?? b.notes ?? '',
+      text: b.outcome ?? notesWords(b.notes) ?? '',
     })),
     ...d.vaccinations.map((v) => {
       const tpl = v.template_id ? templates.get(v.template_id) : undefined;
@@ -24,7 +25,7 @@ export function timelineEntries(d: Timeline): TimelineEntry[] {
         key: `v${v.id}`,
         date: v.date_given,
         title: `Vaccine: ${tpl?.target_disease || tpl?.name || 'Vaccine'}`,
-        text: v.lot_number ? `Lot ${v.lot_number}` : (v.notes ?? ''),
+        text: v.lot_number ? `Lot ${v.lot_number}` : (notesWords(v.notes) ?? ''),
       };
     }),
   ];
