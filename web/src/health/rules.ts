@@ -1,3 +1,4 @@
+import { paidWithProblem, type PaidWith } from '../ui/paidWith';
 import type { HealthEvent, WithdrawalWarning } from './healthApi';
 
 // What the health screens work out themselves: labels, the treatment form's
@@ -88,10 +89,30 @@ export function emptyTreatment(today: string): TreatmentForm {
 
 const NUMBER_FIELDS = ['cost', 'milk_withdrawal_days', 'meat_withdrawal_days'] as const;
 
+// A cost someone who sees money typed, other than nothing: it is money paid
+// out, so the form asks how it was paid.
+export function costTyped(f: Pick<TreatmentForm, 'cost'>, seesMoney: boolean): boolean {
+  const text = f.cost.trim();
+  return seesMoney && text !== '' && Number(text) !== 0;
+}
+
+// Why "Save event" cannot be sent yet (a catalogue key), or null: the tag,
+// then how a typed cost was paid.
+export function treatmentProblem(f: TreatmentForm, paid: PaidWith, seesMoney: boolean): string | null {
+  if (f.animal_tag.trim() === '') return 'treat.dialog.tagRequired';
+  return costTyped(f, seesMoney) ? paidWithProblem(paid) : null;
+}
+
 // The body of "Save event": number fields as numbers, cleared ones as empty
-// text; the cost only for someone who sees money. Null when the tag is
-// missing (the only field the form enforces).
-export function treatmentBody(f: TreatmentForm, seesMoney: boolean): Record<string, unknown> | null {
+// text; the cost only for someone who sees money, with how it was paid (for
+// credit the supplier's id). Null when the tag is missing (the only field the
+// form enforces).
+export function treatmentBody(
+  f: TreatmentForm,
+  seesMoney: boolean,
+  paid: PaidWith | null = null,
+  supplierId: string | null = null,
+): Record<string, unknown> | null {
   if (f.animal_tag.trim() === '') return null;
   const body: Record<string, unknown> = { category: 'treatment' };
   for (const [key, value] of Object.entries(f)) {
@@ -102,6 +123,10 @@ export function treatmentBody(f: TreatmentForm, seesMoney: boolean): Record<stri
     if (key === 'cost' && !seesMoney) continue;
     const text = f[key].trim();
     body[key] = text === '' ? '' : Number.isFinite(Number(text)) ? Number(text) : text;
+  }
+  if (paid && paid.how !== '' && costTyped(f, seesMoney)) {
+    body.paid_from = paid.how;
+    if (paid.how === 'credit' && supplierId) body.supplier_id = supplierId;
   }
   return body;
 }
