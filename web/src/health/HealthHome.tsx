@@ -36,12 +36,12 @@ async function loadHome(): Promise<Loaded> {
 }
 
 const ADD_RECORD: [label: string, open: Open][] = [
-  ['Heat seen', { area: 'breeding', type: 'heat' }],
-  ['Insemination (AI)', { area: 'breeding', type: 'service' }],
-  ['Pregnancy check', { area: 'breeding', type: 'pregnancy_check' }],
-  ['Sick animal / medicine', { area: 'treatment' }],
-  ['Fresh cow check', { area: 'treatment', eventType: 'fresh_screen' }],
-  ['Vaccine given', { area: 'vaccination', dose: 1 }],
+  ['health.add.heat', { area: 'breeding', type: 'heat' }],
+  ['health.add.service', { area: 'breeding', type: 'service' }],
+  ['health.add.pregnancy_check', { area: 'breeding', type: 'pregnancy_check' }],
+  ['health.add.treatment', { area: 'treatment' }],
+  ['health.add.fresh_screen', { area: 'treatment', eventType: 'fresh_screen' }],
+  ['health.add.vaccination', { area: 'vaccination', dose: 1 }],
 ];
 
 // The way into health: what to record, what must not be sold, the jobs of
@@ -64,7 +64,7 @@ export function HealthHome() {
   const { data, rows } = loaded.value;
   const saved = (tag: string) => {
     setOpen(null);
-    setNote(tag ? `Saved for ${tag}.` : 'Saved.');
+    setNote(tag ? t('health.savedFor', { tag }) : t('health.saved'));
     setSaves((n) => n + 1);
     reload();
   };
@@ -77,7 +77,7 @@ export function HealthHome() {
         </p>
       )}
       <DoNotSellCard version={saves} />
-      <Card title="Jobs" class="jobs-card">
+      <Card title={t('health.jobs')} class="jobs-card">
         <JobList
           rows={rows}
           onDone={(task, animal) => {
@@ -110,14 +110,14 @@ function AddRecordMenu(props: { open: boolean; onToggle: () => void; onChoose: (
   return (
     <div class="add-record">
       <button ref={toggle} type="button" class="primary" aria-expanded={props.open} aria-controls="add-record-menu" onClick={props.onToggle}>
-        Add record
+        {t('health.add.title')}
       </button>
       {props.open && (
         <ul id="add-record-menu" class="add-record-menu" onKeyDown={(e) => e.key === 'Escape' && props.onToggle()}>
           {ADD_RECORD.map(([label, o]) => (
             <li key={label}>
               <button type="button" onClick={() => choose(o)}>
-                {label}
+                {t(label)}
               </button>
             </li>
           ))}
@@ -135,7 +135,7 @@ const AREAS: [Area, string, string][] = [
 
 function RecordsAndReports({ counts }: { counts: Record<Area, number> }) {
   return (
-    <Card title="Records and reports" description="Full history and numbers for each area." class="records-reports">
+    <Card title={t('health.records.title')} description={t('health.records.description')} class="records-reports">
       <ul class="area-links">
         {AREAS.map(([area, title, path]) => (
           <li key={area}>
