@@ -9,7 +9,7 @@ import { ErrorText, TextField, Field } from '../ui/Field';
 import { seesMoney } from './access';
 import { today } from '../ui/today';
 import { recordHealth } from './healthApi';
-import { CASE_TYPES, OUTCOMES, ROUTES, caseLabel, costTyped, emptyTreatment, treatmentBody, treatmentProblem, type TreatmentForm } from './rules';
+import { CASE_TYPES, OUTCOMES, ROUTES, caseLabel, choiceLabel, costTyped, emptyTreatment, treatmentBody, treatmentProblem, type TreatmentForm } from './rules';
 
 // A treatment's cost is paid out of the farm's money or owed to a supplier.
 const COST_WAYS: PaidHow[] = ['cash', 'bank', 'wallet', 'credit'];
@@ -75,7 +75,7 @@ export function TreatmentDialog(props: { tags: string[]; initialTag?: string; in
           <input
             name="animal_tag"
             list="health-tags"
-            placeholder="e.g. C001"
+            placeholder={t('treat.dialog.tagExample')}
             value={form.animal_tag}
             required
             aria-required="true"
@@ -98,7 +98,7 @@ export function TreatmentDialog(props: { tags: string[]; initialTag?: string; in
         </Field>
         {text('drug', t('treat.dialog.drug'))}
         {text('dose', t('treat.dialog.dose'))}
-        <SelectField label={t('treat.dialog.route')} name="route" value={form.route} blank options={choices(ROUTES, (v) => v)} onValue={set('route')} />
+        <SelectField label={t('treat.dialog.route')} name="route" value={form.route} blank options={choices(ROUTES, (v) => choiceLabel('route', v))} onValue={set('route')} />
         {text('treated_by', t('treat.dialog.treatedBy'))}
         {money && text('cost', t('treat.dialog.cost'), { inputMode: 'decimal' })}
         {costTyped(form, money) && (
@@ -107,7 +107,7 @@ export function TreatmentDialog(props: { tags: string[]; initialTag?: string; in
         {text('withdrawal_end_date', t('treat.dialog.withdrawalEnds'), { type: 'date' })}
         {text('milk_withdrawal_days', t('treat.dialog.milkDays'), { type: 'number', min: 0, max: 3650 })}
         {text('meat_withdrawal_days', t('treat.dialog.meatDays'), { type: 'number', min: 0, max: 3650 })}
-        <SelectField label={t('treat.dialog.outcome')} name="outcome" value={form.outcome} blank options={choices(OUTCOMES, (v) => v)} onValue={set('outcome')} />
+        <SelectField label={t('treat.dialog.outcome')} name="outcome" value={form.outcome} blank options={choices(OUTCOMES, (v) => choiceLabel('outcome', v))} onValue={set('outcome')} />
         {text('followup_date', t('treat.dialog.followup'), { type: 'date' })}
         {text('vet', t('treat.dialog.vet'))}
         <Field label={t('treat.dialog.notes')}>

@@ -1,4 +1,5 @@
-import { has, t } from '../i18n/locale';
+import { t } from '../i18n/locale';
+import { choiceLabel } from './rules';
 
 // A record's notes as the core writes them: "key: value" details joined by
 // " | ", the free note last. Shown as words: each detail a labelled line,
@@ -21,12 +22,12 @@ export const NOTE_KEYS = [
 
 const known = new Set<string>(NOTE_KEYS);
 
-// A value the page chose from a list (a route, an outcome) in the
-// catalogue's words; anything typed stays as typed.
-const CHOSEN: Record<string, string> = { route: 'health.route', outcome: 'health.outcome' };
+// A value the page chose from a list (a route, an outcome, the cold chain)
+// in the catalogue's words; anything typed stays as typed.
+const CHOSEN: Record<string, 'route' | 'outcome' | 'coldChain'> = { route: 'route', outcome: 'outcome', cold_chain: 'coldChain' };
 function valueWords(key: string, value: string): string {
   const group = CHOSEN[key];
-  return group && has(`${group}.${value}`) ? t(`${group}.${value}`) : value;
+  return group ? choiceLabel(group, value) : value;
 }
 
 export function noteLines(notes: string | null | undefined): NoteLine[] {

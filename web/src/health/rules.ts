@@ -1,3 +1,4 @@
+import { has, t } from '../i18n/locale';
 import { paidWithProblem, type PaidWith } from '../ui/paidWith';
 import type { HealthEvent, WithdrawalWarning } from './healthApi';
 
@@ -13,34 +14,25 @@ export const CASE_TYPES = [
   'fresh_screen', 'postpartum_exam', 'bhb_test', 'dry_off', 'close_up', 'sync_step',
 ] as const;
 
-const CASE_LABELS: Record<string, string> = {
-  treatment: 'Treatment', mastitis: 'Mastitis', lameness: 'Lameness', mortality: 'Mortality',
-  vaccination: 'Vaccination', metritis: 'Metritis', endometritis: 'Endometritis',
-  retained_placenta: 'Retained Placenta', milk_fever: 'Milk Fever (Hypocalcemia)', ketosis: 'Ketosis',
-  displaced_abomasum: 'Displaced Abomasum', acidosis: 'Acidosis', respiratory: 'Respiratory', diarrhea: 'Diarrhea',
-  cystic_ovary: 'Cystic Ovary', injury: 'Injury', eye: 'Eye', parasite: 'Parasites', surgery: 'Surgery',
-  euthanasia: 'Euthanasia', dystocia: 'Dystocia', metritis_case: 'Metritis Case',
-  fresh_screen: 'Fresh-cow check', postpartum_exam: 'Post-calving examination', bhb_test: 'Ketosis test (BHB)',
-  dry_off: 'Dried off', close_up: 'Moved to calving pen', sync_step: 'Breeding-plan injection',
-};
-
-// A type without a label is shown as stored.
+// A type without a label in the catalogue is shown as stored.
 export function caseLabel(type: string): string {
-  return CASE_LABELS[type] ?? type;
+  return has(`health.case.${type}`) ? t(`health.case.${type}`) : type;
 }
 
 export const ROUTES = ['subcutaneous', 'intramuscular', 'intradermal', 'intranasal', 'oral', 'topical'] as const;
 export const OUTCOMES = ['recovering', 'cured', 'relapse', 'culled', 'died'] as const;
 export const COLD_CHAIN = ['ok', 'warm', 'no reaction', 'local reaction', 'systemic reaction'] as const;
-export const HERD_GROUPS: [string, string][] = [
-  ['whole_herd', 'Whole herd'],
-  ['calves', 'Calves'],
-  ['replacement_heifers', 'Replacement heifers'],
-  ['lactating_cows', 'Lactating cows'],
-  ['dry_cows', 'Dry cows'],
-];
+const HERD_GROUP_IDS = ['whole_herd', 'calves', 'replacement_heifers', 'lactating_cows', 'dry_cows'] as const;
+// The herd groups a campaign or a group's doses are for, as choices.
+export const herdGroups = (): [string, string][] => HERD_GROUP_IDS.map((g) => [g, t(`health.group.${g}`)]);
 export function groupLabel(group: string): string {
-  return HERD_GROUPS.find(([g]) => g === group)?.[1] ?? group;
+  return (HERD_GROUP_IDS as readonly string[]).includes(group) ? t(`health.group.${group}`) : group;
+}
+
+// A value chosen from a list (a route, an outcome, the cold chain) in words;
+// one the list does not hold is shown as stored.
+export function choiceLabel(group: 'route' | 'outcome' | 'coldChain', value: string): string {
+  return has(`health.${group}.${value}`) ? t(`health.${group}.${value}`) : value;
 }
 
 // Detail notes as the core reads them: "key: value" pieces split at "|".
@@ -172,7 +164,7 @@ export function daysLeft(today: string, due: string): number {
   return Math.max(0, daysBetween(today, due));
 }
 export function daysLeftText(n: number): string {
-  return n === 0 ? 'today' : n === 1 ? '1 day left' : `${n} days left`;
+  return n === 0 ? t('withdrawal.card.today') : t('withdrawal.card.daysLeft', { n });
 }
 
 // ---- treatments
