@@ -105,7 +105,7 @@ export function Breeding({ query = '' }: { query?: string }) {
         return (
           <>
             <Card title={t('breed.overview.actions')}>{actions('heat', 'service', 'pregnancy_check')}</Card>
-            <WeeklyActions domain="breeding" title="This week's breeding actions" />
+            <WeeklyActions domain="breeding" title={t('breed.overview.actions')} />
             <Funnel funnel={herd.funnel} />
             <Card title={t('breed.overview.jobKinds')}>
               <ul class="plain-list">

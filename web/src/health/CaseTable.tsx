@@ -32,13 +32,13 @@ export function CaseTable(props: {
     },
     { label: t('treat.col.case'), value: (e) => caseLabel(e.event_type) },
   ];
-  if (props.extra === 'scc') columns.push({ label: 'SCC / linear', value: (e) => readDetails(e.notes).scc ?? null });
+  if (props.extra === 'scc') columns.push({ label: t('treat.col.scc'), value: (e) => readDetails(e.notes).scc ?? null });
   if (props.extra === 'loco')
     columns.push({
       label: t('treat.col.locomotion'),
       value: (e) => {
         const loco = readDetails(e.notes).loco;
-        return loco ? `Score ${loco}` : null;
+        return loco ? t('treat.col.score', { n: loco }) : null;
       },
     });
   if (props.money)

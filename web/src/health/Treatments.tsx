@@ -132,7 +132,7 @@ function TreatmentTab(props: {
           <div class="figure-row">
             <Figure label={t('treat.fresh.cows')} value={fresh.size} />
             <Figure label={t('treat.fresh.ketosis')} value={ketosis} />
-            <Figure label={`${t('treat.fresh.removals')} (benchmark ≤4%)`} value={removals} />
+            <Figure label={t('treat.fresh.removalsMark')} value={removals} />
           </div>
           <p>{t('treat.fresh.line', { n: fresh.size })}</p>
           <p class="muted">{t('treat.fresh.reminder')}</p>
@@ -185,7 +185,7 @@ function Overview({ data, withdrawals }: { data: HealthData; withdrawals: Withdr
   const underWithdrawal = new Set(withdrawals.warnings.map((w) => w.animal_id)).size;
   return (
     <>
-      <WeeklyActions domain="treatment" title="This week's treatment actions" />
+      <WeeklyActions domain="treatment" title={t('treat.weekActions')} />
       <TreatmentCards />
       <div class="figure-row">
         <Figure label={t('treat.overview.cases30')} value={month.length} />
