@@ -165,7 +165,7 @@ export function Breeding({ query = '' }: { query?: string }) {
         );
       case 'review':
         return (
-          <MonthlyReview area="Breeding" date={herd.today} zone={herd.timezone} figures={herd.figures.map(fromBreeding)}
+          <MonthlyReview area="breeding" date={herd.today} zone={herd.timezone} figures={herd.figures.map(fromBreeding)}
             extra={<Decomposition d={herd.decomposition} />} alerts={<AlertList alerts={herd.alerts} />} />
         );
     }

@@ -120,7 +120,7 @@ function Review({ data, alerts }: { data: HealthData; alerts: ComponentChildren 
   if (week.state === 'failed') return <p class="error" role="alert">{week.message}</p>;
   const list = week.value;
   const figures = vaccineFigures(list.tasks, data.animals.length, data.lots, data.vaccinations, data.templates.length);
-  return <MonthlyReview area="Vaccination" date={farmToday(list.farmTimezone)} zone={list.farmTimezone} figures={figures} alerts={alerts} />;
+  return <MonthlyReview area="vaccination" date={farmToday(list.farmTimezone)} zone={list.farmTimezone} figures={figures} alerts={alerts} />;
 }
 
 type TabProps = { data: HealthData; today: string; tagOf: (id: string) => string };
