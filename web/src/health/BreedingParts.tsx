@@ -2,6 +2,7 @@ import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
 import { SortTable, type Column } from '../ui/SortTable';
 import type { BreedingAlert, HerdBreeding } from './breedingApi';
+import { caseLabel } from './rules';
 import { eventLabel, statusKey, funnelEmpty, offsetText, stepStatus, SYNC_TEMPLATES, type FunnelCounts } from './breedingRules';
 import { DetailNotes } from './DetailNotes';
 import type { BreedingEvent, HealthData, HealthEvent, SyncStep } from './healthApi';
@@ -62,7 +63,7 @@ export function ReproHealthTable(props: { events: HealthEvent[]; tagOf: (id: str
   const columns: Column<HealthEvent>[] = [
     { label: t('breed.col.date'), value: (e) => e.date },
     { label: t('breed.col.animal'), value: (e) => props.tagOf(e.animal_id), show: (e) => tagButton(props.tagOf(e.animal_id), props.onCow) },
-    { label: t('breed.col.condition'), value: (e) => e.event_type },
+    { label: t('breed.col.condition'), value: (e) => caseLabel(e.event_type) },
     { label: t('breed.col.notes'), value: (e) => notesWords(e.notes), show: (e) => <DetailNotes notes={e.notes} /> },
   ];
   return (
@@ -149,7 +150,7 @@ export function AlertList({ alerts }: { alerts: BreedingAlert[] }) {
     <ul class="alert-list">
       {alerts.map((a, i) => (
         <li key={i} class={a.severity === 'overdue' ? 'stop' : 'warn'}>
-          {a.label} ({a.tag}) {a.date}
+          {a.key ? t(a.key) : a.label} ({a.tag}) {a.date}
         </li>
       ))}
     </ul>
@@ -163,7 +164,7 @@ export function ProtocolsTab({ data, today, tagOf }: { data: HealthData; today: 
   const instanceOf = (s: SyncStep) => instances.get(s.instance_id);
   const columns: Column<SyncStep>[] = [
     { label: t('breed.protocols.cow'), value: (s) => { const i = instanceOf(s); return i ? tagOf(i.animal_id) : null; } },
-    { label: t('breed.protocols.protocol'), value: (s) => templates.get(instanceOf(s)?.template_id ?? '') ?? 'Sync protocol' },
+    { label: t('breed.protocols.protocol'), value: (s) => templates.get(instanceOf(s)?.template_id ?? '') ?? t('breed.protocols.sync') },
     { label: t('breed.protocols.step'), value: (s) => s.step_type },
     { label: t('breed.protocols.scheduled'), value: (s) => s.scheduled_date },
     { label: t('breed.protocols.status'), value: (s) => t(`breed.protocols.${stepStatus(s, today)}`) },
@@ -177,7 +178,7 @@ export function ProtocolsTab({ data, today, tagOf }: { data: HealthData; today: 
             <ol>
               {p.steps.map(([label, hours, drug]) => (
                 <li key={label}>
-                  {label} · {offsetText(hours)} · {drug}
+                  {t(`breed.sync.steps.${label}`)} · {offsetText(hours)} · {t(drug)}
                 </li>
               ))}
             </ol>

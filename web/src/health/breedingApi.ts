@@ -41,6 +41,8 @@ export interface BreedingFigure {
 
 export interface BreedingAlert {
   label: string;
+  // The catalogue key of the alert's words, when the core sends one.
+  key?: string;
   severity: 'overdue' | 'warning';
   date: string;
   tag: string;

@@ -1,4 +1,5 @@
 import { t } from '../i18n/locale';
+import { choiceWords } from './breedingRules';
 import { choiceLabel } from './rules';
 
 // A record's notes as the core writes them: "key: value" details joined by
@@ -25,9 +26,11 @@ const known = new Set<string>(NOTE_KEYS);
 // A value the page chose from a list (a route, an outcome, the cold chain)
 // in the catalogue's words; anything typed stays as typed.
 const CHOSEN: Record<string, 'route' | 'outcome' | 'coldChain'> = { route: 'route', outcome: 'outcome', cold_chain: 'coldChain' };
+const BREEDING_CHOICES = new Set(['detection_method', 'service_type', 'pregnancy_method']);
 function valueWords(key: string, value: string): string {
   const group = CHOSEN[key];
-  return group ? choiceLabel(group, value) : value;
+  if (group) return choiceLabel(group, value);
+  return BREEDING_CHOICES.has(key) ? choiceWords(value) : value;
 }
 
 export function noteLines(notes: string | null | undefined): NoteLine[] {
