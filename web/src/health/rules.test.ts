@@ -164,6 +164,6 @@ describe('vaccines', () => {
       vaccinations: [{ id: 'v', date_given: '2025-12-03', template_id: 't', next_due_date: null, lot_number: 'L1', notes: null }],
       templates: [{ id: 't', name: 'FMD', target_disease: null }],
     });
-    expect(entries.map((e) => [e.title, e.text])).toEqual([['Breeding: heat', 'strong'], ['Vaccine: FMD', 'Lot L1'], ['Treatment: mastitis', 'Medicine: X']]);
+    expect(entries.map((e) => [e.title, e.text])).toEqual([['Breeding: Heat / Estrus', 'strong'], ['Vaccine: FMD', 'Lot L1'], ['Treatment: Mastitis', 'Medicine: X']]);
   });
 });
