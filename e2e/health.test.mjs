@@ -204,7 +204,7 @@ test('Treatments in Urdu: the register, its notice and the figure cards speak Ur
     await page.goto(new URL('#/health/treatments', server.url).href);
     const mastitis = page.locator('.figure-card[data-figure="treatments.mastitis"]');
     assert.equal(await mastitis.locator('.figure-label').innerText(), 'ساڑو (تھنیلا)');
-    assert.doesNotMatch(await page.locator('.figure-grid').innerText(), /eligible cow-days|No data yet/);
+    assert.match(await mastitis.locator('.window-badge').innerText(), /مہینے/);
     await screenshot(page, 'health-treatments-ur');
   } finally {
     await page.locator('.sidebar-foot').getByText('English').click();
