@@ -201,7 +201,7 @@ test('Treatments in Urdu: the register, its notice and the figure cards speak Ur
   try {
     await page.getByText('ٹینک میں نہ ڈالیں', { exact: true }).waitFor();
     await page.getByText('دودھ (ٹینک میں نہ ڈالیں)').waitFor();
-    await page.goto(new URL('#/health/treatments', server.url).href);
+    await page.getByRole('tab', { name: 'جائزہ', exact: true }).click();
     const mastitis = page.locator('.figure-card[data-figure="treatments.mastitis"]');
     assert.equal(await mastitis.locator('.figure-label').innerText(), 'ساڑو (تھنیلا)');
     assert.match(await mastitis.locator('.window-badge').innerText(), /مہینے/);
