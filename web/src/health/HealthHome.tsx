@@ -35,7 +35,8 @@ async function loadHome(): Promise<Loaded> {
   return { list, data, today, rows: jobRows(list.tasks, list.tags, today, list.farmTimezone) };
 }
 
-const ADD_RECORD: [label: string, open: Open][] = [
+// Each item's words are a catalogue key.
+const ADD_RECORD: [key: string, open: Open][] = [
   ['health.add.heat', { area: 'breeding', type: 'heat' }],
   ['health.add.service', { area: 'breeding', type: 'service' }],
   ['health.add.pregnancy_check', { area: 'breeding', type: 'pregnancy_check' }],
