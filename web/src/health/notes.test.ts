@@ -14,6 +14,8 @@ describe('a record’s notes as words', () => {
       [['How given', 'By mouth'], ['Outcome', 'Cured'], ['Quarter', 'LF'], ['Outcome', 'half better']]],
     ['skips empty pieces and a known key with no value', ' | drug: | | vet: Dr Aslam |',
       [['Vet', 'Dr Aslam']]],
+    ['names the chosen words of a calving, keeps a typed one', 'service_type: Natural (bull) | calf_sex: female | placenta: retained | calf_sex: twin bulls',
+      [['Service', 'Natural (bull)'], ['Calf', 'Female'], ['Afterbirth', 'Retained'], ['Calf', 'twin bulls']]],
     ['shows a value that holds a colon whole', 'event_time: 06:30', [['Time', '06:30']]],
   ] as const)('%s', (_, notes, want) => {
     expect(noteLines(notes).map((l) => [l.label, l.text])).toEqual(want);

@@ -27,9 +27,11 @@ const known = new Set<string>(NOTE_KEYS);
 // in the catalogue's words; anything typed stays as typed.
 const CHOSEN: Record<string, 'route' | 'outcome' | 'coldChain'> = { route: 'route', outcome: 'outcome', cold_chain: 'coldChain' };
 const BREEDING_CHOICES = new Set(['detection_method', 'service_type', 'pregnancy_method']);
+const CALVING_WORDS: Record<string, string[]> = { calf_sex: ['female', 'male', 'mixed'], placenta: ['passed', 'retained'] };
 function valueWords(key: string, value: string): string {
   const group = CHOSEN[key];
   if (group) return choiceLabel(group, value);
+  if (CALVING_WORDS[key]?.includes(value)) return t(`breed.calving.${value}`);
   return BREEDING_CHOICES.has(key) ? choiceWords(value) : value;
 }
 
