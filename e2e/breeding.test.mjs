@@ -102,3 +102,25 @@ test('Breeding: a service, a positive check and a calving move the cow’s statu
   await screenshot(page, 'breeding-calving');
   assert.deepEqual(errors, []);
 });
+
+test('Breeding in Urdu: the figures are named by the catalogue, the events and their notes in words', async () => {
+  const { page, server, errors } = app;
+  await page.goto(new URL('#/health/breeding', server.url).href);
+  await page.getByRole('heading', { level: 1, name: 'Breeding' }).waitFor();
+  await page.locator('.sidebar-foot').getByText('اردو').click();
+  try {
+    await page.getByRole('tab', { name: 'کارکردگی', exact: true }).click();
+    const service = page.locator('.figure-card[data-figure="breeding.service_rate"]');
+    assert.equal(await service.locator('.figure-label').innerText(), 'ٹیکا لگنے کی شرح');
+    await page.getByRole('tab', { name: 'سوئے', exact: true }).click();
+    // The calving's event and its notes ("calf_sex: female | placenta: retained") read as words.
+    const calvings = page.locator('.sort-table tbody tr').first();
+    await calvings.getByText('سوئی (ولادت)').waitFor();
+    await calvings.locator('.detail-notes li', { hasText: 'بچہ' }).first().waitFor();
+    assert.doesNotMatch(await calvings.innerText(), /calf_sex|placenta:/);
+    await screenshot(page, 'breeding-ur');
+  } finally {
+    await page.locator('.sidebar-foot').getByText('English').click();
+  }
+  assert.deepEqual(errors, []);
+});

@@ -17,7 +17,7 @@ before(async () => {
 });
 after(() => app?.close());
 
-test('Treatments: record a treatment with 3 milk days; the cow is in the Withdrawal Register and its Do not sell card', async () => {
+test('Treatments: record a treatment with 3 milk days paid from the bank; the cow is in the Withdrawal Register and its Do not sell card', async () => {
   const { page, server, errors } = app;
   await page.reload();
   await page.getByRole('heading', { level: 1, name: 'Treatments' }).waitFor();
@@ -35,6 +35,10 @@ test('Treatments: record a treatment with 3 milk days; the cow is in the Withdra
   await dialog.getByLabel('Dose & frequency').fill('20 ml once');
   await dialog.getByLabel('Cost').fill('1500');
   await dialog.getByLabel('Milk discard (days)').fill('3');
+  // A typed cost asks how it was paid before it saves.
+  await dialog.getByRole('button', { name: 'Save event' }).click();
+  await dialog.getByText('Say how it was paid: cash, bank, wallet or on credit.').waitFor();
+  await dialog.getByLabel('Paid from').selectOption({ label: 'Bank' });
   await dialog.getByRole('button', { name: 'Save event' }).click();
   await dialog.waitFor({ state: 'detached' });
 
@@ -53,13 +57,22 @@ test('Treatments: record a treatment with 3 milk days; the cow is in the Withdra
   const rows = await server.api('GET', '/api/health/data');
   assert.equal(rows.body.health.length, 1);
   assert.equal(rows.body.health[0].cost, 1500);
+  // ... from the bank, not from cash.
+  const money = (await server.api('GET', '/api/finance/summary')).body.money;
+  assert.equal(money.bank, -1500, JSON.stringify(money));
+  assert.equal(money.cash, 0, JSON.stringify(money));
 
   // History with its total, and the cow's timeline.
   await page.getByRole('tab', { name: 'History & Costs' }).click();
   await page.getByText('Total recorded treatment cost:').waitFor();
-  await page.getByRole('table', { name: 'History & Costs' }).getByRole('button', { name: 'C201' }).click();
+  // The notes read as words, not as the stored "key: value | …".
+  const history = page.getByRole('table', { name: 'History & Costs' });
+  await history.locator('.detail-notes li', { hasText: 'Given by: Dr Amin' }).waitFor();
+  await history.locator('.detail-notes li', { hasText: 'Medicine: Oxytet LA' }).waitFor();
+  assert.doesNotMatch(await history.innerText(), /administered_by|admin_time/);
+  await history.getByRole('button', { name: 'C201' }).click();
   const timeline = page.getByRole('dialog', { name: 'Cow C201 — Health Timeline' });
-  await timeline.getByText('Treatment: mastitis').waitFor();
+  await timeline.getByText('Treatment: Mastitis').waitFor();
   await timeline.getByRole('button', { name: 'Close' }).click();
 
   // The animal page carries the Do not sell card.
@@ -151,5 +164,50 @@ test('Vaccination: plan a campaign for the milking cows from the lot, then carry
   const second = data.vaccinations.filter((v) => v.dose_number === 2);
   assert.equal(second.length, 2, JSON.stringify(data.vaccinations));
   assert.equal(data.lots[0].quantity_on_hand, 7);
+  assert.deepEqual(errors, []);
+});
+
+test('Treatments: a long history shows a page at a time', async () => {
+  const { page, server, errors } = app;
+  // 55 more treatments of C202 on the days before today (one a day, none in the future).
+  for (let i = 1; i <= 55; i++) {
+    const date = new Date(Date.now() - i * 86_400_000).toISOString().slice(0, 10);
+    const r = await server.api('POST', '/api/health-record', {
+      category: 'treatment', animal_tag: 'C202', event_type: 'lameness', date, administered_by: 'Aslam', drug: 'Spray',
+    });
+    assert.equal(r.status, 200, JSON.stringify(r.body));
+  }
+  await page.goto(new URL('#/health/treatments', server.url).href);
+  await page.getByRole('heading', { level: 1, name: 'Treatments' }).waitFor();
+  await page.getByRole('tab', { name: 'History & Costs' }).click();
+  const history = page.getByRole('table', { name: 'History & Costs' });
+  const pager = page.getByRole('navigation', { name: 'Pages of the list' });
+  await pager.getByText('1–50 of 56').waitFor();
+  assert.equal(await history.locator('tbody tr').count(), 50);
+  await pager.getByRole('button', { name: 'Next' }).click();
+  await pager.getByText('51–56 of 56').waitFor();
+  assert.equal(await history.locator('tbody tr').count(), 6);
+  await pager.getByRole('button', { name: 'Previous' }).click();
+  await pager.getByText('1–50 of 56').waitFor();
+  await screenshot(page, 'health-history-paged');
+  assert.deepEqual(errors, []);
+});
+
+test('Treatments in Urdu: the register, its notice and the figure cards speak Urdu', async () => {
+  const { page, server, errors } = app;
+  await page.goto(new URL('#/health/treatments?withdrawal', server.url).href);
+  await page.getByRole('heading', { level: 1, name: 'Treatments' }).waitFor();
+  await page.locator('.sidebar-foot').getByText('اردو').click();
+  try {
+    await page.getByText('ٹینک میں نہ ڈالیں', { exact: true }).waitFor();
+    await page.getByText('دودھ (ٹینک میں نہ ڈالیں)').waitFor();
+    await page.getByRole('tab', { name: 'جائزہ', exact: true }).click();
+    const mastitis = page.locator('.figure-card[data-figure="treatments.mastitis"]');
+    assert.equal(await mastitis.locator('.figure-label').innerText(), 'ساڑو (تھنیلا)');
+    assert.match(await mastitis.locator('.window-badge').innerText(), /مہینے/);
+    await screenshot(page, 'health-treatments-ur');
+  } finally {
+    await page.locator('.sidebar-foot').getByText('English').click();
+  }
   assert.deepEqual(errors, []);
 });

@@ -4,6 +4,7 @@ import { AddAnimalDialog } from '../herd/AnimalForms';
 import { managesHerd } from '../herd/access';
 import { Card, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
+import { SectionNotReady } from '../ui/SectionScreen';
 import { TabBar } from '../ui/TabBar';
 import { useLoad } from '../ui/useLoad';
 import { recordsHealth } from './access';
@@ -75,13 +76,7 @@ export function Breeding({ query = '' }: { query?: string }) {
       }
     />
   );
-  if (loaded.state !== 'loaded')
-    return (
-      <div class="page health">
-        {header}
-        {loaded.state === 'loading' ? <p class="muted">{t('breed.loading')}</p> : <p class="error" role="alert">{loaded.message}</p>}
-      </div>
-    );
+  if (loaded.state !== 'loaded') return <SectionNotReady loaded={loaded} header={header} texts="breed" onRetry={reload} />;
   const { data, herd } = loaded.value;
   const tags = new Map(data.animals.map((a) => [a.id, a.tag_id]));
   const tagOf = (id: string) => tags.get(id) ?? id;
@@ -110,7 +105,7 @@ export function Breeding({ query = '' }: { query?: string }) {
         return (
           <>
             <Card title={t('breed.overview.actions')}>{actions('heat', 'service', 'pregnancy_check')}</Card>
-            <WeeklyActions domain="breeding" title="This week's breeding actions" />
+            <WeeklyActions domain="breeding" title={t('breed.overview.actions')} />
             <Funnel funnel={herd.funnel} />
             <Card title={t('breed.overview.jobKinds')}>
               <ul class="plain-list">
@@ -170,7 +165,7 @@ export function Breeding({ query = '' }: { query?: string }) {
         );
       case 'review':
         return (
-          <MonthlyReview area="Breeding" date={herd.today} zone={herd.timezone} figures={herd.figures.map(fromBreeding)}
+          <MonthlyReview area="breeding" date={herd.today} zone={herd.timezone} figures={herd.figures.map(fromBreeding)}
             extra={<Decomposition d={herd.decomposition} />} alerts={<AlertList alerts={herd.alerts} />} />
         );
     }

@@ -6,7 +6,7 @@ import { ErrorText, Field, TextField } from '../ui/Field';
 import { today as farmToday } from '../ui/today';
 import {
   CALVING_OUTCOMES, DETECTION_METHODS, EVENT_TYPES, PLACENTA, PREGNANCY_METHODS, SERVICE_TYPES,
-  breedingBody, chooseType, dayMonthYear, emptyBreeding, lastServed, toggled, type BreedingForm, type EventType,
+  breedingBody, chooseType, choiceWords, dayMonthYear, emptyBreeding, lastServed, toggled, type BreedingForm, type EventType,
 } from './breedingRules';
 import { recordHealth, type BreedingEvent, type HealthAnimal } from './healthApi';
 
@@ -125,7 +125,7 @@ export function BreedingDialog(props: {
               {type === 'heat' && (
                 <>
                   <Choices label={t('breed.heat.how')} name="detection_method" value={form.detection_method} optional
-                    options={DETECTION_METHODS.map((m) => [m, m])} onValue={set('detection_method')} />
+                    options={DETECTION_METHODS.map((m) => [m, choiceWords(m)])} onValue={set('detection_method')} />
                   {text('event_time', t('breed.heat.time'), { type: 'time' })}
                   <p class="muted">{t('breed.heat.hint')}</p>
                 </>
@@ -133,7 +133,7 @@ export function BreedingDialog(props: {
               {type === 'service' && (
                 <>
                   <Choices label={t('breed.service.type')} name="service_type" value={form.service_type}
-                    options={SERVICE_TYPES.map((s) => [s, s])} onValue={set('service_type')} />
+                    options={SERVICE_TYPES.map((s) => [s, choiceWords(s)])} onValue={set('service_type')} />
                   {form.service_type === 'Natural (bull)' ? (
                     text('semen_batch', t('breed.service.bull'))
                   ) : (
@@ -151,7 +151,7 @@ export function BreedingDialog(props: {
                   <Choices label={t('breed.pd.result')} name="outcome" value={form.outcome}
                     options={[['pregnant', t('breed.pd.pregnant')], ['open', t('breed.pd.open')]]} onValue={set('outcome')} />
                   <Choices label={t('breed.pd.how')} name="pregnancy_method" value={form.pregnancy_method} optional
-                    options={PREGNANCY_METHODS.map((m) => [m, m])} onValue={set('pregnancy_method')} />
+                    options={PREGNANCY_METHODS.map((m) => [m, choiceWords(m)])} onValue={set('pregnancy_method')} />
                   {text('technician', t('breed.pd.by'), { placeholder: t('breed.pd.byHint') })}
                   {form.outcome === 'open' && <p class="muted">{t('breed.pd.openNote')}</p>}
                 </>

@@ -3,8 +3,11 @@ import { Card } from '../shell/Page';
 import { SortTable, type Column } from '../ui/SortTable';
 import { wordsText } from '../ui/words';
 import type { BreedingAlert, HerdBreeding } from './breedingApi';
+import { caseLabel } from './rules';
 import { eventLabel, statusKey, funnelEmpty, offsetText, stepStatus, SYNC_TEMPLATES, type FunnelCounts } from './breedingRules';
+import { DetailNotes } from './DetailNotes';
 import type { BreedingEvent, HealthData, HealthEvent, SyncStep } from './healthApi';
+import { notesWords } from './notes';
 
 // The pieces of the Breeding screen, each drawing what the core worked out.
 
@@ -28,7 +31,7 @@ export function EventTable(props: {
     { label: t('breed.col.animal'), value: (e) => props.tagOf(e.animal_id), show: (e) => tagButton(props.tagOf(e.animal_id), props.onCow) },
     { label: t('breed.col.event'), value: (e) => eventLabel(e.event_type) },
     { label: t('breed.col.outcome'), value: (e) => e.outcome ?? null },
-    { label: t('breed.col.notes'), value: (e) => e.notes || null },
+    { label: t('breed.col.notes'), value: (e) => notesWords(e.notes), show: (e) => <DetailNotes notes={e.notes} /> },
   ];
   const onCalf = props.onCalf;
   if (onCalf)
@@ -50,6 +53,7 @@ export function EventTable(props: {
       searchHint={t('treat.searchCow')}
       csvName={props.csvName}
       keyOf={(e) => e.id}
+      paged
     />
   );
 }
@@ -60,8 +64,8 @@ export function ReproHealthTable(props: { events: HealthEvent[]; tagOf: (id: str
   const columns: Column<HealthEvent>[] = [
     { label: t('breed.col.date'), value: (e) => e.date },
     { label: t('breed.col.animal'), value: (e) => props.tagOf(e.animal_id), show: (e) => tagButton(props.tagOf(e.animal_id), props.onCow) },
-    { label: t('breed.col.condition'), value: (e) => e.event_type },
-    { label: t('breed.col.notes'), value: (e) => e.notes || null },
+    { label: t('breed.col.condition'), value: (e) => caseLabel(e.event_type) },
+    { label: t('breed.col.notes'), value: (e) => notesWords(e.notes), show: (e) => <DetailNotes notes={e.notes} /> },
   ];
   return (
     <SortTable
@@ -72,6 +76,7 @@ export function ReproHealthTable(props: { events: HealthEvent[]; tagOf: (id: str
       searchHint={t('treat.searchCow')}
       csvName="reproductive-health.csv"
       keyOf={(e) => e.id}
+      paged
     />
   );
 }
@@ -115,7 +120,7 @@ export function HerdStatusTable({ herd, onCow }: { herd: HerdBreeding; onCow: (t
   return (
     <Card title={t('breed.overview.herd')}>
       <SortTable label={t('breed.overview.herd')} rows={herd.animals} columns={columns} searchOf={(a) => a.tag}
-        searchHint={t('treat.searchCow')} csvName="breeding-status.csv" keyOf={(a) => a.animal_id} />
+        searchHint={t('treat.searchCow')} csvName="breeding-status.csv" keyOf={(a) => a.animal_id} paged />
     </Card>
   );
 }
@@ -160,7 +165,7 @@ export function ProtocolsTab({ data, today, tagOf }: { data: HealthData; today: 
   const instanceOf = (s: SyncStep) => instances.get(s.instance_id);
   const columns: Column<SyncStep>[] = [
     { label: t('breed.protocols.cow'), value: (s) => { const i = instanceOf(s); return i ? tagOf(i.animal_id) : null; } },
-    { label: t('breed.protocols.protocol'), value: (s) => templates.get(instanceOf(s)?.template_id ?? '') ?? 'Sync protocol' },
+    { label: t('breed.protocols.protocol'), value: (s) => templates.get(instanceOf(s)?.template_id ?? '') ?? t('breed.protocols.sync') },
     { label: t('breed.protocols.step'), value: (s) => s.step_type },
     { label: t('breed.protocols.scheduled'), value: (s) => s.scheduled_date },
     { label: t('breed.protocols.status'), value: (s) => t(`breed.protocols.${stepStatus(s, today)}`) },
@@ -174,7 +179,7 @@ export function ProtocolsTab({ data, today, tagOf }: { data: HealthData; today: 
             <ol>
               {p.steps.map(([label, hours, drug]) => (
                 <li key={label}>
-                  {label} · {offsetText(hours)} · {drug}
+                  {t(`breed.sync.steps.${label}`)} · {offsetText(hours)} · {t(drug)}
                 </li>
               ))}
             </ol>

@@ -7,7 +7,7 @@ import { Field, Note, TextField, type NoteText } from '../ui/Field';
 import { SortTable, type Column } from '../ui/SortTable';
 import { managesHealth, recordsHealth } from './access';
 import { vaccinate, type Campaign, type HealthData } from './healthApi';
-import { HERD_GROUPS, groupLabel } from './rules';
+import { groupLabel, herdGroups } from './rules';
 
 // "Campaigns": plan one for a herd group, then carry it out (every dose
 // saved, or none).
@@ -22,7 +22,7 @@ export function CampaignsTab(props: { data: HealthData; today: string; onChanged
   const plan = async (e: Event) => {
     e.preventDefault();
     if (!form.template_id || !form.target_group || !form.planned_date)
-      return setNote({ ok: false, text: 'Vaccine, target group and planned date are required' });
+      return setNote({ ok: false, text: t('vacc.camp.missing') });
     setBusy(true);
     try {
       await vaccinate({ action: 'plan', ...form, dose_number: Number(form.dose_number) || 1, frequency: 'annual' });
@@ -30,7 +30,7 @@ export function CampaignsTab(props: { data: HealthData; today: string; onChanged
       setNote(null);
       props.onChanged();
     } catch (err) {
-      setNote({ ok: false, text: messageOf(err, 'Failed to plan campaign') });
+      setNote({ ok: false, text: messageOf(err, t('vacc.camp.planFailed')) });
     } finally {
       setBusy(false);
     }
@@ -45,7 +45,7 @@ export function CampaignsTab(props: { data: HealthData; today: string; onChanged
       setNote(null);
       props.onChanged();
     } catch (err) {
-      setNote({ ok: false, text: messageOf(err, 'Failed to implement campaign') });
+      setNote({ ok: false, text: messageOf(err, t('vacc.camp.implementFailed')) });
     }
   };
   const columns = (done: boolean): Column<Campaign>[] => [
@@ -56,9 +56,9 @@ export function CampaignsTab(props: { data: HealthData; today: string; onChanged
     { label: t('vacc.camp.lot'), value: (c) => c.lot_number },
     {
       label: t('vacc.camp.status'),
-      value: () => (done ? 'Implemented' : 'Planned'),
+      value: () => (done ? t('vacc.camp.implemented') : t('vacc.camp.plannedWord')),
       show: (c) =>
-        done || !recordsHealth.value ? (done ? 'Implemented' : '—') : (
+        done || !recordsHealth.value ? (done ? t('vacc.camp.implemented') : '—') : (
           <button type="button" onClick={() => setAsking(c)}>
             {t('vacc.camp.implement')}
           </button>
@@ -73,7 +73,7 @@ export function CampaignsTab(props: { data: HealthData; today: string; onChanged
         <form class="card health-inline-form" onSubmit={plan} noValidate>
           <h3>{t('vacc.camp.planTitle')}</h3>
           <SelectField label={t('vacc.lots.vaccineRequired')} name="template_id" value={form.template_id} blank options={props.data.templates.map((tp) => [tp.id, tp.name])} onValue={set('template_id')} />
-          <SelectField label={t('vacc.camp.groupRequired')} name="target_group" value={form.target_group} blank options={HERD_GROUPS} onValue={set('target_group')} />
+          <SelectField label={t('vacc.camp.groupRequired')} name="target_group" value={form.target_group} blank options={herdGroups()} onValue={set('target_group')} />
           <TextField label={t('vacc.camp.dateRequired')} name="planned_date" type="date" value={form.planned_date} onValue={set('planned_date')} />
           <TextField label={t('vacc.camp.dose')} name="dose_number" type="number" min={1} value={form.dose_number} onValue={set('dose_number')} />
           <SelectField
@@ -81,7 +81,7 @@ export function CampaignsTab(props: { data: HealthData; today: string; onChanged
             name="lot_number"
             value={form.lot_number}
             blank
-            options={props.data.lots.filter((l) => !form.template_id || l.template_id === form.template_id).map((l) => [l.lot_number, `${l.lot_number} — ${l.quantity_on_hand} doses`])}
+            options={props.data.lots.filter((l) => !form.template_id || l.template_id === form.template_id).map((l) => [l.lot_number, t('vacc.camp.lotDoses', { lot: l.lot_number, n: l.quantity_on_hand })])}
             onValue={set('lot_number')}
           />
           <Field label={t('vacc.dialog.notes')}>
@@ -105,14 +105,14 @@ export function CampaignsTab(props: { data: HealthData; today: string; onChanged
         <SortTable<Campaign> label={t('vacc.camp.doneTitle')} rows={done} columns={columns(true)} searchOf={(c) => names.get(c.template_id) ?? ''} searchHint={t('vacc.camp.search')} csvName="vaccination-campaigns-done.csv" keyOf={(c) => c.id} />
       )}
       {asking && (
-        <Dialog title="Record vaccinations?" role="alertdialog" onClose={() => setAsking(null)}>
-          <p>{`"${names.get(asking.template_id) ?? ''}" against ${groupLabel(asking.target_group)}, planned ${asking.planned_date}.`}</p>
+        <Dialog title={t('vacc.camp.askTitle')} role="alertdialog" onClose={() => setAsking(null)}>
+          <p>{t('vacc.camp.askText', { vaccine: names.get(asking.template_id) ?? '', group: groupLabel(asking.target_group), date: asking.planned_date })}</p>
           <div class="actions">
             <button type="button" onClick={() => setAsking(null)}>
               {t('treat.dialog.cancel')}
             </button>
             <button type="button" class="primary" onClick={() => void implement(asking)}>
-              Record
+              {t('vacc.camp.record')}
             </button>
           </div>
         </Dialog>

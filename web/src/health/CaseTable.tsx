@@ -1,7 +1,9 @@
 import { t } from '../i18n/locale';
 import { rupees } from '../finance/bookDates';
 import { SortTable, type Column } from '../ui/SortTable';
+import { DetailNotes } from './DetailNotes';
 import type { HealthEvent } from './healthApi';
+import { notesWords } from './notes';
 import { caseLabel, readDetails } from './rules';
 
 export type Extra = 'scc' | 'loco';
@@ -30,19 +32,19 @@ export function CaseTable(props: {
     },
     { label: t('treat.col.case'), value: (e) => caseLabel(e.event_type) },
   ];
-  if (props.extra === 'scc') columns.push({ label: 'SCC / linear', value: (e) => readDetails(e.notes).scc ?? null });
+  if (props.extra === 'scc') columns.push({ label: t('treat.col.scc'), value: (e) => readDetails(e.notes).scc ?? null });
   if (props.extra === 'loco')
     columns.push({
       label: t('treat.col.locomotion'),
       value: (e) => {
         const loco = readDetails(e.notes).loco;
-        return loco ? `Score ${loco}` : null;
+        return loco ? t('treat.col.score', { n: loco }) : null;
       },
     });
   if (props.money)
     columns.push({ label: t('treat.col.cost'), value: (e) => (typeof e.cost === 'number' ? rupees(e.cost) : null) });
   columns.push({ label: t('treat.col.withdrawalEnd'), value: (e) => e.withdrawal_end_date ?? null });
-  columns.push({ label: t('treat.col.notes'), value: (e) => e.notes || null });
+  columns.push({ label: t('treat.col.notes'), value: (e) => notesWords(e.notes), show: (e) => <DetailNotes notes={e.notes} /> });
   return (
     <SortTable
       label={props.label}
@@ -52,6 +54,7 @@ export function CaseTable(props: {
       searchHint={t('treat.searchCow')}
       csvName={props.csvName}
       keyOf={(e) => e.id}
+      paged
     />
   );
 }

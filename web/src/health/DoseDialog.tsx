@@ -6,7 +6,7 @@ import { SelectField, type Option } from '../ui/Select';
 import { ErrorText, Field, TextField } from '../ui/Field';
 import { today } from '../ui/today';
 import { recordHealth, vaccinate, type HealthData } from './healthApi';
-import { COLD_CHAIN, HERD_GROUPS, ROUTES } from './rules';
+import { COLD_CHAIN, ROUTES, choiceLabel, herdGroups } from './rules';
 import { nextDue } from './vaccineRules';
 
 interface DoseForm {
@@ -51,8 +51,8 @@ export function DoseDialog(props: { data: HealthData; dose?: number; initialTag?
           administered_by_name: f.administered_by_name, cold_chain: f.cold_chain, notes: f.notes,
         });
       } else {
-        if (!f.template_id) return setError('Vaccine (protocol) is required');
-        if (!f.target_group) return setError('Target group is required');
+        if (!f.template_id) return setError(t('vacc.dialog.vaccineRequired'));
+        if (!f.target_group) return setError(t('vacc.dialog.groupRequired'));
         setSaving(true);
         await vaccinate({
           action: 'implement', template_id: f.template_id, target_group: f.target_group, planned_date: f.date_given,
@@ -61,7 +61,7 @@ export function DoseDialog(props: { data: HealthData; dose?: number; initialTag?
       }
       props.onSaved();
     } catch (err) {
-      setError(messageOf(err, f.scope === 'individual' ? 'Failed to record event' : 'Failed to implement vaccination'));
+      setError(messageOf(err, f.scope === 'individual' ? t('vacc.dialog.failed') : t('vacc.dialog.groupFailed')));
       setSaving(false);
     }
   };
@@ -83,7 +83,7 @@ export function DoseDialog(props: { data: HealthData; dose?: number; initialTag?
             <input name="animal_tag" list="vacc-tags" value={f.animal_tag} required aria-required="true" onInput={(e) => set('animal_tag')(e.currentTarget.value)} />
           </Field>
         ) : (
-          <SelectField label={t('vacc.dialog.group')} name="target_group" value={f.target_group} blank hint="Who is vaccinated?" options={HERD_GROUPS} onValue={set('target_group')} />
+          <SelectField label={t('vacc.dialog.group')} name="target_group" value={f.target_group} blank hint={t('vacc.dialog.groupHint')} options={herdGroups()} onValue={set('target_group')} />
         )}
         <datalist id="vacc-tags">
           {props.data.animals.map((a) => (
@@ -104,9 +104,9 @@ export function DoseDialog(props: { data: HealthData; dose?: number; initialTag?
             ))}
         </datalist>
         <TextField label={t('vacc.dialog.expiry')} name="expiry_date" type="date" value={f.expiry_date} onValue={set('expiry_date')} />
-        <SelectField label={t('vacc.dialog.route')} name="route" value={f.route} blank options={ROUTES.map((r) => [r, r])} onValue={set('route')} />
+        <SelectField label={t('vacc.dialog.route')} name="route" value={f.route} blank options={ROUTES.map((r) => [r, choiceLabel('route', r)])} onValue={set('route')} />
         <TextField label={t('vacc.dialog.by')} name="administered_by_name" value={f.administered_by_name} onValue={set('administered_by_name')} />
-        <SelectField label={t('vacc.dialog.coldChain')} name="cold_chain" value={f.cold_chain} blank options={COLD_CHAIN.map((c) => [c, c])} onValue={set('cold_chain')} />
+        <SelectField label={t('vacc.dialog.coldChain')} name="cold_chain" value={f.cold_chain} blank options={COLD_CHAIN.map((c) => [c, choiceLabel('coldChain', c)])} onValue={set('cold_chain')} />
         <Field label={t('vacc.dialog.notes')}>
           <textarea name="notes" rows={2} value={f.notes} onInput={(e) => set('notes')(e.currentTarget.value)} />
         </Field>

@@ -53,8 +53,8 @@ export function DrugLibrary(props: { products: Product[]; onAdded: () => void })
         columns={[
           { label: t('treat.library.product'), value: (p) => p.name },
           { label: t('treat.library.class'), value: (p) => p.class },
-          { label: 'Milk W/D (d)', value: (p) => dash(p.milk_withdrawal_days) },
-          { label: 'Meat W/D (d)', value: (p) => dash(p.meat_withdrawal_days) },
+          { label: t('treat.library.milkShort'), value: (p) => dash(p.milk_withdrawal_days) },
+          { label: t('treat.library.meatShort'), value: (p) => dash(p.meat_withdrawal_days) },
         ]}
       />
     </div>

@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
-import { STATE_WORDS, changeOf, sampleText, screenState, targetText, valueText, windowBadge, type Figure } from './figures';
+import { t } from '../i18n/locale';
+import { changeOf, stateWords, sampleText, screenState, targetText, valueText, windowBadge, type Figure } from './figures';
 
 // One health figure: its window, value and state, sample, change and target;
 // the information button tells what it counts and where it comes from.
@@ -13,7 +14,7 @@ export function FigureCard({ figure: f }: { figure: Figure }) {
     <div class={`figure-card state-${state}`} data-figure={f.id}>
       <div class="figure-card-head">
         <span class="figure-label">{f.label}</span>
-        <button type="button" class="info-button" aria-expanded={info} aria-controls={infoId} aria-label={`About ${f.label}`} onClick={() => setInfo(!info)}>
+        <button type="button" class="info-button" aria-expanded={info} aria-controls={infoId} aria-label={t('health.figure.about', { label: f.label })} onClick={() => setInfo(!info)}>
           <svg viewBox="0 0 24 24" width="18" height="18" aria-hidden="true" focusable="false">
             <path d="M12 21a9 9 0 1 0 0-18 9 9 0 0 0 0 18zM12 11v6M12 7.5v.5" fill="none" stroke="currentColor" stroke-width="1.8" stroke-linecap="round" />
           </svg>
@@ -23,16 +24,14 @@ export function FigureCard({ figure: f }: { figure: Figure }) {
       {info && (
         <div id={infoId} class="figure-info">
           <p>{f.definition}</p>
-          <p>Formula: {f.formula}</p>
-          <p>
-            Sample: {f.n} {f.denominatorLabel}
-          </p>
-          <p>Source: {f.source}</p>
-          <p>Window: {windowBadge(f.window, f.n, f.minN ?? 0)}</p>
+          <p>{t('health.figure.formula', { text: f.formula })}</p>
+          <p>{t('health.figure.sampleInfo', { n: f.n, basis: f.denominatorLabel })}</p>
+          <p>{t('health.figure.source', { text: f.source })}</p>
+          <p>{t('health.figure.windowInfo', { text: windowBadge(f.window, f.n, f.minN ?? 0) })}</p>
         </div>
       )}
       <p class="figure-value figure-card-value">
-        {valueText(f, state)} <span class={`state-word state-${state}`}>{STATE_WORDS[state]}</span>
+        {valueText(f, state)} <span class={`state-word state-${state}`}>{stateWords(state)}</span>
       </p>
       <p class="muted">{sampleText(f, state)}</p>
       {(state === 'no_data' || state === 'insufficient_data') && f.reason && <p class="muted figure-reason">{f.reason}</p>}

@@ -3,6 +3,7 @@ import { t } from '../i18n/locale';
 import { Card, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { farmToday } from '../ui/farmToday';
+import { SectionNotReady } from '../ui/SectionScreen';
 import { useLoad } from '../ui/useLoad';
 import { recordsHealth } from './access';
 import { BreedingDialog } from './BreedingDialog';
@@ -34,19 +35,20 @@ async function loadHome(): Promise<Loaded> {
   return { list, data, today, rows: jobRows(list.tasks, list.tags, today, list.farmTimezone) };
 }
 
-const ADD_RECORD: [label: string, open: Open][] = [
-  ['Heat seen', { area: 'breeding', type: 'heat' }],
-  ['Insemination (AI)', { area: 'breeding', type: 'service' }],
-  ['Pregnancy check', { area: 'breeding', type: 'pregnancy_check' }],
-  ['Sick animal / medicine', { area: 'treatment' }],
-  ['Fresh cow check', { area: 'treatment', eventType: 'fresh_screen' }],
-  ['Vaccine given', { area: 'vaccination', dose: 1 }],
+// Each item's words are a catalogue key.
+const ADD_RECORD: [key: string, open: Open][] = [
+  ['health.add.heat', { area: 'breeding', type: 'heat' }],
+  ['health.add.service', { area: 'breeding', type: 'service' }],
+  ['health.add.pregnancy_check', { area: 'breeding', type: 'pregnancy_check' }],
+  ['health.add.treatment', { area: 'treatment' }],
+  ['health.add.fresh_screen', { area: 'treatment', eventType: 'fresh_screen' }],
+  ['health.add.vaccination', { area: 'vaccination', dose: 1 }],
 ];
 
 // The way into health: what to record, what must not be sold, the jobs of
 // the month and each area's screen with this week's count.
 export function HealthHome() {
-  const { loaded, reload } = useLoad(loadHome, 'Could not load the jobs.');
+  const { loaded, reload } = useLoad(loadHome, t('health.loadFailed'));
   const [open, setOpen] = useState<Open | null>(null);
   const [menu, setMenu] = useState(false);
   const [note, setNote] = useState<string | null>(null);
@@ -59,26 +61,11 @@ export function HealthHome() {
       actions={loaded.state === 'loaded' && recordsHealth.value && <AddRecordMenu open={menu} onToggle={() => setMenu(!menu)} onChoose={(o) => { setMenu(false); setOpen(o); }} />}
     />
   );
-  if (loaded.state !== 'loaded')
-    return (
-      <div class="page health">
-        {header}
-        {loaded.state === 'loading' ? (
-          <p class="muted">Loading…</p>
-        ) : (
-          <div class="load-failed" role="alert">
-            <p class="error">{loaded.message}</p>
-            <button type="button" onClick={reload}>
-              Try again
-            </button>
-          </div>
-        )}
-      </div>
-    );
+  if (loaded.state !== 'loaded') return <SectionNotReady loaded={loaded} header={header} texts="health" onRetry={reload} />;
   const { data, rows } = loaded.value;
   const saved = (tag: string) => {
     setOpen(null);
-    setNote(tag ? `Saved for ${tag}.` : 'Saved.');
+    setNote(tag ? t('health.savedFor', { tag }) : t('health.saved'));
     setSaves((n) => n + 1);
     reload();
   };
@@ -91,7 +78,7 @@ export function HealthHome() {
         </p>
       )}
       <DoNotSellCard version={saves} />
-      <Card title="Jobs" class="jobs-card">
+      <Card title={t('health.jobs')} class="jobs-card">
         <JobList
           rows={rows}
           onDone={(task, animal) => {
@@ -124,14 +111,14 @@ function AddRecordMenu(props: { open: boolean; onToggle: () => void; onChoose: (
   return (
     <div class="add-record">
       <button ref={toggle} type="button" class="primary" aria-expanded={props.open} aria-controls="add-record-menu" onClick={props.onToggle}>
-        Add record
+        {t('health.add.title')}
       </button>
       {props.open && (
         <ul id="add-record-menu" class="add-record-menu" onKeyDown={(e) => e.key === 'Escape' && props.onToggle()}>
           {ADD_RECORD.map(([label, o]) => (
             <li key={label}>
               <button type="button" onClick={() => choose(o)}>
-                {label}
+                {t(label)}
               </button>
             </li>
           ))}
@@ -149,7 +136,7 @@ const AREAS: [Area, string, string][] = [
 
 function RecordsAndReports({ counts }: { counts: Record<Area, number> }) {
   return (
-    <Card title="Records and reports" description="Full history and numbers for each area." class="records-reports">
+    <Card title={t('health.records.title')} description={t('health.records.description')} class="records-reports">
       <ul class="area-links">
         {AREAS.map(([area, title, path]) => (
           <li key={area}>

@@ -65,7 +65,7 @@ export function TodoCard() {
           ))}
         </ul>
       )}
-      <a href={hrefOf('/health')}>{rows.length > 5 ? `See all ${rows.length} jobs` : 'Open Health'}</a>
+      <a href={hrefOf('/health')}>{rows.length > 5 ? t('health.homeJobs.seeAll', { count: rows.length }) : t('health.homeJobs.open')}</a>
     </Card>
   );
 }
@@ -83,7 +83,7 @@ export function JobsTile() {
       label={t('health.homeJobs.jobsToDo')}
       href="/health"
       value={jobs === null ? '…' : String(rows.length)}
-      hint={jobs ? late > 0 ? <span class="when-late">{t('health.homeJobs.late', { count: late })}</span> : 'this week' : undefined}
+      hint={jobs ? late > 0 ? <span class="when-late">{t('health.homeJobs.late', { count: late })}</span> : t('health.homeJobs.thisWeek') : undefined}
     />
   );
 }

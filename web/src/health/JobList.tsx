@@ -1,3 +1,4 @@
+import { t } from '../i18n/locale';
 import { recordsHealth } from './access';
 import { isStockJob, whenText, type Bucket, type JobAnimal, type JobRow } from './jobs';
 import { KindIcon } from './KindIcon';
@@ -25,21 +26,21 @@ export function JobList({ rows, onDone }: { rows: JobRow[]; onDone: (task: Task,
       {soon === 0 ? (
         <div class="jobs-empty">
           <p>
-            <strong>Nothing to do this week</strong>
+            <strong>{t('health.jobList.nothing')}</strong>
           </p>
-          <p class="muted">All animals are up to date.</p>
+          <p class="muted">{t('health.jobList.upToDate')}</p>
         </div>
       ) : (
         <>
-          {section('late', 'Late')}
-          {section('today', 'Today')}
-          {section('week', 'This week')}
+          {section('late', t('health.jobList.late'))}
+          {section('today', t('health.jobList.today'))}
+          {section('week', t('health.jobList.week'))}
         </>
       )}
       {later.length > 0 && (
         <details class="job-section job-later">
           <summary>
-            Later this month · {later.length}
+            {t('health.jobList.later')} · {later.length}
           </summary>
           <JobRows rows={later} onDone={onDone} />
         </details>
@@ -57,7 +58,7 @@ function JobRows({ rows, onDone }: { rows: JobRow[]; onDone: (task: Task, animal
           <div class="job-body">
             <p class="job-head">
               <strong class="job-title">{row.title}</strong>{' '}
-              <span class="job-tag">{row.animals.length === 1 ? row.animals[0]!.tag : row.animals.length > 1 ? `${row.animals.length} animals` : ''}</span>{' '}
+              <span class="job-tag">{row.animals.length === 1 ? row.animals[0]!.tag : row.animals.length > 1 ? t('health.jobList.animals', { count: row.animals.length }) : ''}</span>{' '}
               <span class={`job-when when-${row.bucket}`}>{whenText(row)}</span>
             </p>
             <p class="muted job-help">{row.help}</p>
@@ -75,14 +76,14 @@ function DoneButtons({ row, onDone }: { row: JobRow; onDone: (task: Task, animal
   if (row.animals.length === 1) {
     const a = row.animals[0]!;
     return (
-      <button type="button" class="job-done" aria-label={`Done: ${row.title}, ${a.tag}`} onClick={() => onDone(taskOf(a), a)}>
-        Done
+      <button type="button" class="job-done" aria-label={t('health.jobList.doneFor', { title: row.title, tag: a.tag })} onClick={() => onDone(taskOf(a), a)}>
+        {t('health.jobList.done')}
       </button>
     );
   }
   return (
     <div class="job-animals">
-      <span class="muted">Tap an animal when it is done:</span>
+      <span class="muted">{t('health.jobList.tapAnimal')}</span>
       {row.animals.map((a) => (
         <button key={a.id} type="button" class="job-done" onClick={() => onDone(taskOf(a), a)}>
           {a.tag}

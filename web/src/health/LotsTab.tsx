@@ -7,7 +7,7 @@ import { Note, TextField, type NoteText } from '../ui/Field';
 import { SortTable, type Column } from '../ui/SortTable';
 import { managesHealth, seesMoney } from './access';
 import { addLot, type HealthData, type Lot } from './healthApi';
-import { lotAlert, lotNotices } from './vaccineRules';
+import { lotAlertText, lotNotices } from './vaccineRules';
 
 const EMPTY = { template_id: '', lot_number: '', expiry_date: '', quantity_on_hand: '', manufacturer: '', standard_dose: '', cost: '' };
 
@@ -40,7 +40,7 @@ export function LotsTab(props: { data: HealthData; today: string; onAdded: () =>
     { label: t('vacc.lots.manufacturer'), value: (l) => l.manufacturer },
     { label: t('vacc.lots.expiry'), value: (l) => l.expiry_date },
     { label: t('vacc.lots.onHand'), value: (l) => l.quantity_on_hand },
-    { label: t('vacc.lots.alert'), value: (l) => lotAlert(l, props.today) },
+    { label: t('vacc.lots.alert'), value: (l) => lotAlertText(l, props.today) },
   ];
   if (seesMoney.value) columns.push({ label: t('treat.col.cost'), value: (l) => (typeof l.cost === 'number' ? rupees(l.cost) : null) });
   return (
@@ -53,8 +53,8 @@ export function LotsTab(props: { data: HealthData; today: string; onAdded: () =>
           <TextField label={t('vacc.lots.expiryRequired')} name="expiry_date" type="date" value={form.expiry_date} onValue={set('expiry_date')} />
           <TextField label={t('vacc.lots.dosesRequired')} name="quantity_on_hand" type="number" min={0} value={form.quantity_on_hand} onValue={set('quantity_on_hand')} />
           <TextField label={t('vacc.lots.manufacturer')} name="manufacturer" maxLength={100} value={form.manufacturer} onValue={set('manufacturer')} />
-          <TextField label={t('vacc.lots.standardDose')} name="standard_dose" maxLength={60} placeholder="2 ml" value={form.standard_dose} onValue={set('standard_dose')} />
-          {seesMoney.value && <TextField label="Cost (Rs)" name="cost" inputMode="decimal" value={form.cost} onValue={set('cost')} />}
+          <TextField label={t('vacc.lots.standardDose')} name="standard_dose" maxLength={60} placeholder={t('vacc.lots.doseExample')} value={form.standard_dose} onValue={set('standard_dose')} />
+          {seesMoney.value && <TextField label={t('vacc.lots.cost')} name="cost" inputMode="decimal" value={form.cost} onValue={set('cost')} />}
           <div class="actions">
             <button type="submit" class="primary">
               {t('vacc.lots.addButton')}

@@ -1,13 +1,14 @@
 import type { ComponentChildren } from 'preact';
+import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
 import { FigureGrid } from './FigureCard';
-import { NO_PROBLEMS, topProblems, type Figure } from './figures';
+import { noProblems, topProblems, type Figure } from './figures';
 import { plainDate } from './rules';
 
 // A screen's "Monthly Review" tab: every figure, the three worst, and the
 // screen's alerts; printed on its own.
 export function MonthlyReview(props: {
-  area: 'Breeding' | 'Vaccination' | 'Treatments';
+  area: 'breeding' | 'vaccination' | 'treatments';
   date: string;
   zone: string;
   figures: Figure[];
@@ -15,22 +16,23 @@ export function MonthlyReview(props: {
   alerts: ComponentChildren;
 }) {
   const problems = topProblems(props.figures);
+  const area = t(`health.review.area.${props.area}`);
   return (
     <div class="monthly-review">
       <div class="review-head">
-        <h2>Monthly Review — {props.area}</h2>
+        <h2>{t('health.review.title', { area })}</h2>
         <button type="button" class="no-print" onClick={() => window.print()}>
-          Print page
+          {t('health.review.print')}
         </button>
       </div>
       <p class="muted">
-        Period ending {plainDate(props.date, props.zone)} · generated from the {props.area.toLowerCase()} performance KPIs.
+        {t('health.review.period', { date: plainDate(props.date, props.zone), area: t(`health.review.areaLower.${props.area}`) })}
       </p>
-      <h3>Top KPIs</h3>
+      <h3>{t('health.review.top')}</h3>
       <FigureGrid figures={props.figures} />
-      <Card title="Three biggest problems & tasks">
+      <Card title={t('health.review.problems')}>
         {problems.length === 0 ? (
-          <p>{NO_PROBLEMS}</p>
+          <p>{noProblems()}</p>
         ) : (
           <ul class="plain-list review-problems">
             {problems.map((line) => (
@@ -40,7 +42,7 @@ export function MonthlyReview(props: {
         )}
       </Card>
       {props.extra}
-      <Card title="Alerts needing attention">{props.alerts}</Card>
+      <Card title={t('health.review.alerts')}>{props.alerts}</Card>
     </div>
   );
 }

@@ -1,13 +1,18 @@
-import { useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
 import { Dialog } from '../ui/Dialog';
+import { PaidWithFields } from '../ui/PaidWithFields';
+import { NOT_CHOSEN, readSuppliers, supplierToSend, type PaidHow, type PaidWith, type Supplier } from '../ui/paidWith';
 import { SelectField, type Option } from '../ui/Select';
 import { ErrorText, TextField, Field } from '../ui/Field';
 import { seesMoney } from './access';
 import { today } from '../ui/today';
 import { recordHealth } from './healthApi';
-import { CASE_TYPES, OUTCOMES, ROUTES, caseLabel, emptyTreatment, treatmentBody, type TreatmentForm } from './rules';
+import { CASE_TYPES, OUTCOMES, ROUTES, caseLabel, choiceLabel, costTyped, emptyTreatment, treatmentBody, treatmentProblem, type TreatmentForm } from './rules';
+
+// A treatment's cost is paid out of the farm's money or owed to a supplier.
+const COST_WAYS: PaidHow[] = ['cash', 'bank', 'wallet', 'credit'];
 
 // "Add Treatment event": one case or medicine of one animal.
 // `initialType` is the record a job's "Done" or a menu item asks for (a
@@ -23,6 +28,18 @@ export function TreatmentDialog(props: { tags: string[]; initialTag?: string; in
   const [key] = useState(() => crypto.randomUUID());
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
+  const money = seesMoney.value;
+  const [paid, setPaid] = useState<PaidWith>(NOT_CHOSEN);
+  // The farm's suppliers, for a cost owed to the vet or the shop.
+  const [suppliers, setSuppliers] = useState<Supplier[] | null>(null);
+  useEffect(() => {
+    if (!money) return;
+    let current = true;
+    void readSuppliers().then((s) => current && setSuppliers(s));
+    return () => {
+      current = false;
+    };
+  }, [money]);
   const set = (key: keyof TreatmentForm) => (v: string) => setForm((f) => ({ ...f, [key]: v }));
   const text = (key: keyof TreatmentForm, label: string, extra: Record<string, unknown> = {}) => (
     <TextField label={label} name={key} value={form[key]} onValue={set(key)} {...extra} />
@@ -30,14 +47,20 @@ export function TreatmentDialog(props: { tags: string[]; initialTag?: string; in
   const choices = (values: readonly string[], label: (v: string) => string): Option[] => values.map((v) => [v, label(v)]);
   const save = async (e: Event) => {
     e.preventDefault();
-    const body = treatmentBody(form, seesMoney.value);
-    if (!body) {
-      setError(t('treat.dialog.tagRequired'));
+    const problem = treatmentProblem(form, paid, money);
+    if (problem) {
+      setError(t(problem));
       return;
     }
     setSaving(true);
     setError(null);
     try {
+      // A supplier typed by name is added first and then stays chosen, so a
+      // refused save does not add them twice.
+      const sent = costTyped(form, money) ? await supplierToSend(paid) : { id: null, kept: paid };
+      if (sent.added) setSuppliers((s) => [...(s ?? []), sent.added!]);
+      setPaid(sent.kept);
+      const body = treatmentBody(form, money, sent.kept, sent.id)!;
       await recordHealth({ ...body, id: key });
       props.onSaved();
     } catch (err) {
@@ -52,7 +75,7 @@ export function TreatmentDialog(props: { tags: string[]; initialTag?: string; in
           <input
             name="animal_tag"
             list="health-tags"
-            placeholder="e.g. C001"
+            placeholder={t('treat.dialog.tagExample')}
             value={form.animal_tag}
             required
             aria-required="true"
@@ -75,13 +98,16 @@ export function TreatmentDialog(props: { tags: string[]; initialTag?: string; in
         </Field>
         {text('drug', t('treat.dialog.drug'))}
         {text('dose', t('treat.dialog.dose'))}
-        <SelectField label={t('treat.dialog.route')} name="route" value={form.route} blank options={choices(ROUTES, (v) => v)} onValue={set('route')} />
+        <SelectField label={t('treat.dialog.route')} name="route" value={form.route} blank options={choices(ROUTES, (v) => choiceLabel('route', v))} onValue={set('route')} />
         {text('treated_by', t('treat.dialog.treatedBy'))}
-        {seesMoney.value && text('cost', t('treat.dialog.cost'), { inputMode: 'decimal' })}
+        {money && text('cost', t('treat.dialog.cost'), { inputMode: 'decimal' })}
+        {costTyped(form, money) && (
+          <PaidWithFields label={t('treat.dialog.paidWith')} name="paid-with" ways={COST_WAYS} value={paid} suppliers={suppliers} onValue={setPaid} />
+        )}
         {text('withdrawal_end_date', t('treat.dialog.withdrawalEnds'), { type: 'date' })}
         {text('milk_withdrawal_days', t('treat.dialog.milkDays'), { type: 'number', min: 0, max: 3650 })}
         {text('meat_withdrawal_days', t('treat.dialog.meatDays'), { type: 'number', min: 0, max: 3650 })}
-        <SelectField label={t('treat.dialog.outcome')} name="outcome" value={form.outcome} blank options={choices(OUTCOMES, (v) => v)} onValue={set('outcome')} />
+        <SelectField label={t('treat.dialog.outcome')} name="outcome" value={form.outcome} blank options={choices(OUTCOMES, (v) => choiceLabel('outcome', v))} onValue={set('outcome')} />
         {text('followup_date', t('treat.dialog.followup'), { type: 'date' })}
         {text('vet', t('treat.dialog.vet'))}
         <Field label={t('treat.dialog.notes')}>

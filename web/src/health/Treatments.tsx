@@ -3,6 +3,7 @@ import { t } from '../i18n/locale';
 import { rupees } from '../finance/bookDates';
 import { Card, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
+import { SectionNotReady } from '../ui/SectionScreen';
 import { TabBar } from '../ui/TabBar';
 import { recordsHealth, seesMoney } from './access';
 import { CaseTable } from './CaseTable';
@@ -26,7 +27,7 @@ function tabAsked(query: string): Tab {
 }
 
 export function Treatments({ query = '' }: { query?: string }) {
-  const [load, reload] = useHealthData(t('treat.loadFailed'));
+  const { loaded, reload } = useHealthData(t('treat.loadFailed'));
   const [tab, setTab] = useState<Tab>(tabAsked(query));
   const [adding, setAdding] = useState(false);
   const [cow, setCow] = useState<string | null>(null);
@@ -47,14 +48,8 @@ export function Treatments({ query = '' }: { query?: string }) {
       }
     />
   );
-  if (load.state !== 'loaded')
-    return (
-      <div class="page health">
-        {header}
-        {load.state === 'loading' ? <p class="muted">{t('treat.loading')}</p> : <p class="error" role="alert">{load.message}</p>}
-      </div>
-    );
-  const { data, withdrawals } = load;
+  if (loaded.state !== 'loaded') return <SectionNotReady loaded={loaded} header={header} texts="treat" onRetry={reload} />;
+  const { data, withdrawals } = loaded.value;
   return (
     <div class="page health">
       {header}
@@ -137,7 +132,7 @@ function TreatmentTab(props: {
           <div class="figure-row">
             <Figure label={t('treat.fresh.cows')} value={fresh.size} />
             <Figure label={t('treat.fresh.ketosis')} value={ketosis} />
-            <Figure label={`${t('treat.fresh.removals')} (benchmark ≤4%)`} value={removals} />
+            <Figure label={t('treat.fresh.removalsMark')} value={removals} />
           </div>
           <p>{t('treat.fresh.line', { n: fresh.size })}</p>
           <p class="muted">{t('treat.fresh.reminder')}</p>
@@ -190,7 +185,7 @@ function Overview({ data, withdrawals }: { data: HealthData; withdrawals: Withdr
   const underWithdrawal = new Set(withdrawals.warnings.map((w) => w.animal_id)).size;
   return (
     <>
-      <WeeklyActions domain="treatment" title="This week's treatment actions" />
+      <WeeklyActions domain="treatment" title={t('treat.weekActions')} />
       <TreatmentCards />
       <div class="figure-row">
         <Figure label={t('treat.overview.cases30')} value={month.length} />

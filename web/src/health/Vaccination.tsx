@@ -4,6 +4,7 @@ import { t } from '../i18n/locale';
 import { Card, PageHeader } from '../shell/Page';
 import { hrefOf } from '../shell/router';
 import { SortTable, type Column } from '../ui/SortTable';
+import { SectionNotReady } from '../ui/SectionScreen';
 import { TabBar } from '../ui/TabBar';
 import { recordsHealth } from './access';
 import { CampaignsTab } from './CampaignsTab';
@@ -13,7 +14,7 @@ import type { Dose, HealthData, Template } from './healthApi';
 import { LotsTab } from './LotsTab';
 import { daysBetween } from './rules';
 import { farmToday } from '../ui/farmToday';
-import { coverage, coverageStatus, lotNotices, primaryDosesShown, type Coverage } from './vaccineRules';
+import { coverage, coverageStatusText, lotNotices, primaryDosesShown, type Coverage } from './vaccineRules';
 import { useHealthData } from './useHealthData';
 import { FigureGrid } from './FigureCard';
 import { MonthlyReview } from './MonthlyReview';
@@ -29,7 +30,7 @@ const TABS = ['overview', 'schedule', 'protocols', 'inventory', 'records', 'comp
 type Tab = (typeof TABS)[number];
 
 export function Vaccination() {
-  const [load, reload] = useHealthData(t('vacc.loadFailed'));
+  const { loaded, reload } = useHealthData(t('vacc.loadFailed'));
   const [tab, setTab] = useState<Tab>('overview');
   const [adding, setAdding] = useState(false);
   const [cow, setCow] = useState<string | null>(null);
@@ -50,14 +51,8 @@ export function Vaccination() {
       }
     />
   );
-  if (load.state !== 'loaded')
-    return (
-      <div class="page health">
-        {header}
-        {load.state === 'loading' ? <p class="muted">{t('vacc.loading')}</p> : <p class="error" role="alert">{load.message}</p>}
-      </div>
-    );
-  const { data, withdrawals } = load;
+  if (loaded.state !== 'loaded') return <SectionNotReady loaded={loaded} header={header} texts="vacc" onRetry={reload} />;
+  const { data, withdrawals } = loaded.value;
   const today = withdrawals.today;
   const tags = new Map(data.animals.map((a) => [a.id, a.tag_id]));
   const tagOf = (id: string) => tags.get(id) ?? id;
@@ -114,18 +109,18 @@ function useWeek() {
 
 function Figures({ data }: { data: HealthData }) {
   const week = useWeek();
-  if (week.state === 'loading') return <p class="muted">Loading tasks…</p>;
+  if (week.state === 'loading') return <p class="muted">{t('vacc.loadingTasks')}</p>;
   if (week.state === 'failed') return <p class="error" role="alert">{week.message}</p>;
   return <FigureGrid figures={vaccineFigures(week.value.tasks, data.animals.length, data.lots, data.vaccinations, data.templates.length)} />;
 }
 
 function Review({ data, alerts }: { data: HealthData; alerts: ComponentChildren }) {
   const week = useWeek();
-  if (week.state === 'loading') return <p class="muted">Loading tasks…</p>;
+  if (week.state === 'loading') return <p class="muted">{t('vacc.loadingTasks')}</p>;
   if (week.state === 'failed') return <p class="error" role="alert">{week.message}</p>;
   const list = week.value;
   const figures = vaccineFigures(list.tasks, data.animals.length, data.lots, data.vaccinations, data.templates.length);
-  return <MonthlyReview area="Vaccination" date={farmToday(list.farmTimezone)} zone={list.farmTimezone} figures={figures} alerts={alerts} />;
+  return <MonthlyReview area="vaccination" date={farmToday(list.farmTimezone)} zone={list.farmTimezone} figures={figures} alerts={alerts} />;
 }
 
 type TabProps = { data: HealthData; today: string; tagOf: (id: string) => string };
@@ -142,7 +137,7 @@ function Overview({ data }: { data: HealthData }) {
 // The month's vaccination jobs of the core, in six weeks from this week's Monday.
 function Schedule() {
   const { loaded } = useLoad<TaskList>(() => getTasks('month', 'vaccination'), t('vacc.loadFailed'));
-  if (loaded.state === 'loading') return <p class="muted">Loading tasks…</p>;
+  if (loaded.state === 'loading') return <p class="muted">{t('vacc.loadingTasks')}</p>;
   if (loaded.state === 'failed') return <p class="error" role="alert">{loaded.message}</p>;
   const list = loaded.value;
   return (
@@ -172,10 +167,10 @@ function Protocols({ templates }: { templates: Template[] }) {
     { label: t('vacc.prot.protocol'), value: (tp) => tp.name },
     { label: t('vacc.prot.disease'), value: (tp) => tp.target_disease },
     { label: t('vacc.prot.primary'), value: (tp) => primaryDosesShown(tp) },
-    { label: 'Interval (days)', value: (tp) => dash(tp.primary_interval_days) },
-    { label: 'Booster (days)', value: (tp) => dash(tp.dose_interval_days) },
-    { label: t('vacc.prot.minAge'), value: (tp) => (tp.min_age_days === null ? null : `${tp.min_age_days}d`) },
-    { label: t('vacc.prot.core'), value: (tp) => (tp.is_core ? 'Yes' : 'No') },
+    { label: t('vacc.prot.interval'), value: (tp) => dash(tp.primary_interval_days) },
+    { label: t('vacc.prot.booster'), value: (tp) => dash(tp.dose_interval_days) },
+    { label: t('vacc.prot.minAge'), value: (tp) => (tp.min_age_days === null ? null : t('vacc.prot.days', { n: tp.min_age_days })) },
+    { label: t('vacc.prot.core'), value: (tp) => (tp.is_core ? t('vacc.prot.yes') : t('vacc.prot.no')) },
   ];
   const table = (title: string, rows: Template[], file: string) => (
     <>
@@ -194,7 +189,7 @@ function Protocols({ templates }: { templates: Template[] }) {
 
 function Records({ data, today, tagOf, onCow }: TabProps & { onCow: (tag: string) => void }) {
   const templates = new Map(data.templates.map((tp) => [tp.id, tp]));
-  const statusLabel: Record<string, string> = { given: 'Given', scheduled: 'Scheduled', deferred: 'Deferred' };
+  const statusLabel = (s: string) => (['given', 'scheduled', 'deferred'].includes(s) ? t(`vacc.rec.status.${s}`) : s);
   const columns: Column<Dose>[] = [
     { label: t('vacc.rec.given'), value: (d) => d.date_given },
     {
@@ -206,10 +201,10 @@ function Records({ data, today, tagOf, onCow }: TabProps & { onCow: (tag: string
         </button>
       ),
     },
-    { label: t('vacc.camp.vaccine'), value: (d) => (d.template_id ? (templates.get(d.template_id)?.target_disease ?? 'Unlinked') : 'Unlinked') },
-    { label: 'Dose #', value: (d) => d.dose_number },
+    { label: t('vacc.camp.vaccine'), value: (d) => (d.template_id ? (templates.get(d.template_id)?.target_disease ?? t('vacc.rec.unlinked')) : t('vacc.rec.unlinked')) },
+    { label: t('vacc.camp.dose'), value: (d) => d.dose_number },
     { label: t('vacc.camp.lot'), value: (d) => d.lot_number },
-    { label: t('vacc.camp.status'), value: (d) => (d.status ? (statusLabel[d.status] ?? d.status) : null) },
+    { label: t('vacc.camp.status'), value: (d) => (d.status ? statusLabel(d.status) : null) },
     { label: t('vacc.dialog.route'), value: (d) => d.route },
     {
       label: t('vacc.dialog.nextDue'),
@@ -222,7 +217,7 @@ function Records({ data, today, tagOf, onCow }: TabProps & { onCow: (tag: string
     },
   ];
   return (
-    <SortTable<Dose> label={t('vacc.tabs.records')} rows={data.vaccinations} columns={columns} searchOf={(d) => tagOf(d.animal_id)} searchHint={t('treat.searchCow')} csvName="vaccination-records.csv" keyOf={(d) => d.id} />
+    <SortTable<Dose> label={t('vacc.tabs.records')} rows={data.vaccinations} columns={columns} searchOf={(d) => tagOf(d.animal_id)} searchHint={t('treat.searchCow')} csvName="vaccination-records.csv" keyOf={(d) => d.id} paged />
   );
 }
 
@@ -231,15 +226,15 @@ function Compliance({ data, tagOf }: { data: HealthData; tagOf: (id: string) => 
   const rows = coverage(data.templates, data.animals, data.vaccinations);
   const columns: Column<Coverage>[] = [
     { label: t('vacc.prot.disease'), value: (c) => c.disease },
-    { label: 'Covered / Eligible', value: (c) => `${c.covered} / ${c.eligible}` },
-    { label: 'Coverage %', value: (c) => c.percent },
-    { label: t('vacc.camp.status'), value: (c) => coverageStatus(c) },
+    { label: t('vacc.comp.covered'), value: (c) => `${c.covered} / ${c.eligible}` },
+    { label: t('vacc.comp.percent'), value: (c) => c.percent },
+    { label: t('vacc.camp.status'), value: (c) => coverageStatusText(c) },
     {
-      label: 'Non-compliant',
+      label: t('vacc.comp.missing'),
       value: (c) => c.missing.length,
       show: (c) => (
         <button type="button" class="link" onClick={() => setShown(c)}>
-          {c.missing.length} view
+          {t('vacc.comp.view', { n: c.missing.length })}
         </button>
       ),
     },
@@ -249,7 +244,7 @@ function Compliance({ data, tagOf }: { data: HealthData; tagOf: (id: string) => 
       <SortTable<Coverage> label={t('vacc.tabs.compliance')} rows={rows} columns={columns} searchOf={(c) => c.disease} searchHint={t('vacc.prot.search')} csvName="vaccination-compliance.csv" keyOf={(c) => c.templateId} />
       {shown && (
         <p role="status">
-          {`${shown.disease}: ${shown.missing.length} animal(s) not up to date`} — {shown.missing.map(tagOf).join(', ')}
+          {t('vacc.comp.notUpToDate', { disease: shown.disease, n: shown.missing.length })} — {shown.missing.map(tagOf).join(', ')}
         </p>
       )}
     </div>

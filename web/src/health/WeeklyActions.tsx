@@ -1,3 +1,4 @@
+import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
 import { farmToday } from '../ui/farmToday';
 import { useLoad } from '../ui/useLoad';
@@ -6,11 +7,11 @@ import { getTasks, type TaskList } from './tasksApi';
 
 // The week's tasks of one health area, on that screen's Overview tab.
 export function WeeklyActions({ domain, title }: { domain: string; title: string }) {
-  const { loaded } = useLoad<TaskList>(() => getTasks('week', domain), `Could not load the ${domain} actions.`, [domain]);
+  const { loaded } = useLoad<TaskList>(() => getTasks('week', domain), t('health.actions.loadFailed'), [domain]);
   return (
     <Card title={title} class="weekly-actions">
       {loaded.state === 'loading' ? (
-        <p class="muted">Loading {domain} actions…</p>
+        <p class="muted">{t('health.actions.loading')}</p>
       ) : loaded.state === 'failed' ? (
         <p class="error" role="alert">{loaded.message}</p>
       ) : (

@@ -10,7 +10,7 @@ export function WithdrawalRegister(props: { withdrawals: Withdrawals; events: He
   return (
     <div>
       <p class="withdrawal-notice" role="note">
-        <strong>DO NOT ADD TO TANK</strong>
+        <strong>{t('treat.register.doNotAdd')}</strong>
         {t('treat.register.notice')}
       </p>
       <SortTable<RegisterRow>
@@ -30,7 +30,7 @@ export function WithdrawalRegister(props: { withdrawals: Withdrawals; events: He
               </button>
             ),
           },
-          { label: t('treat.register.withdrawal'), value: (r) => (r.kind === 'milk' ? 'Milk (do not add to tank)' : 'Meat (hold for sale)') },
+          { label: t('treat.register.withdrawal'), value: (r) => (r.kind === 'milk' ? t('treat.register.milk') : t('treat.register.meat')) },
           { label: t('treat.register.drug'), value: (r) => r.drug },
           { label: t('treat.register.firstSafe'), value: (r) => r.firstSafe },
           { label: t('treat.register.meatSafe'), value: (r) => r.meatSafe },

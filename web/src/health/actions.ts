@@ -1,3 +1,4 @@
+import { t as tr } from '../i18n/locale';
 import { daysBetween } from './rules';
 import { stripSymbol } from './jobs';
 import { jobReason, jobTitle } from './jobWords';
@@ -9,8 +10,7 @@ import type { Task } from './tasksApi';
 export const MAX_ACTIONS = 12;
 
 export function actionsCountText(n: number): string {
-  if (n === 0) return 'All up to date — no actions due this week.';
-  return `${n} ${n === 1 ? 'action' : 'actions'} due this week.`;
+  return n === 0 ? tr('health.actions.none') : tr('health.actions.count', { n });
 }
 
 // n is the days between the due date and the day asked about.
@@ -18,15 +18,15 @@ export function actionBadge(severity: string, dueDate: string | null | undefined
   const n = dueDate ? Math.abs(daysBetween(today, dueDate.slice(0, 10))) : 0;
   switch (severity) {
     case 'stop':
-      return 'STOP';
+      return tr('health.actions.stop');
     case 'overdue':
-      return n > 0 ? `Overdue ${n}d` : 'Overdue';
+      return n > 0 ? tr('health.actions.overdueDays', { n }) : tr('health.actions.overdue');
     case 'due':
-      return 'Due today';
+      return tr('health.actions.dueToday');
     case 'upcoming':
-      return n > 0 ? `In ${n}d` : 'Due today';
+      return n > 0 ? tr('health.actions.inDays', { n }) : tr('health.actions.dueToday');
     default:
-      return 'Info';
+      return tr('health.actions.info');
   }
 }
 

@@ -1,3 +1,4 @@
+import { t } from '../i18n/locale';
 import type { BreedingEvent } from './healthApi';
 import { daysBetween } from './rules';
 
@@ -9,14 +10,9 @@ import { daysBetween } from './rules';
 export const EVENT_TYPES = ['heat', 'service', 'pregnancy_check', 'calving'] as const;
 export type EventType = (typeof EVENT_TYPES)[number];
 
-const LABELS: Record<string, string> = {
-  heat: 'Heat / Estrus',
-  service: 'Service (AI)',
-  pregnancy_check: 'Pregnancy Check',
-  calving: 'Calving',
-};
+// A type without a label in the catalogue is shown as stored.
 export function eventLabel(type: string): string {
-  return LABELS[type] ?? type;
+  return (EVENT_TYPES as readonly string[]).includes(type) ? t(`breed.event.${type}`) : type;
 }
 
 export const DETECTION_METHODS = ['Visual', 'Tail paint / chalk', 'Activity collar', 'Other'] as const;
@@ -24,6 +20,17 @@ export const SERVICE_TYPES = ['AI', 'Natural (bull)'] as const;
 export const PREGNANCY_METHODS = ['Ultrasound', 'Palpation', 'Blood / milk test'] as const;
 export const CALVING_OUTCOMES = ['normal', 'assisted', 'difficult', 'stillborn'] as const;
 export const PLACENTA = ['passed', 'retained'] as const;
+
+// The dialog's choices are stored as their English words (older records
+// hold them so); each is shown in the chosen language.
+const CHOICE_KEYS: Record<string, string> = {
+  Visual: 'visual', 'Tail paint / chalk': 'tailPaint', 'Activity collar': 'collar', Other: 'other', AI: 'ai',
+  'Natural (bull)': 'bull', Ultrasound: 'ultrasound', Palpation: 'palpation', 'Blood / milk test': 'bloodMilk',
+};
+export function choiceWords(stored: string): string {
+  const key = CHOICE_KEYS[stored];
+  return key ? t(`breed.choiceWords.${key}`) : stored;
+}
 
 export interface BreedingForm {
   event_type: EventType | '';
@@ -165,21 +172,22 @@ export function stepStatus(step: { scheduled_date: string | null; completed_date
 
 // The synchronisation protocols shown for reference: each step's label,
 // hours after the previous step and drug.
-const PGF = 'PGF2α (free text / catalog)';
-const GNRH = 'GnRH (free text / catalog)';
-const TAI = 'TAI (semen)';
+const PGF = 'breed.sync.pgf';
+const GNRH = 'breed.sync.gnrh';
+const TAI = 'breed.sync.tai';
+// A step's label and drug are catalogue keys.
 export const SYNC_TEMPLATES: { name: string; steps: [label: string, hours: number, drug: string][] }[] = [
   {
     name: 'Presynch-Ovsynch',
-    steps: [['PGF', 0, PGF], ['+14d PGF', 336, PGF], ['+12d GnRH', 288, GNRH], ['+7d PGF', 168, PGF], ['+56h GnRH', 56, GNRH], ['+16h TAI', 16, TAI]],
+    steps: [['pgf', 0, PGF], ['pgf14', 336, PGF], ['gnrh12', 288, GNRH], ['pgf7', 168, PGF], ['gnrh56h', 56, GNRH], ['tai16h', 16, TAI]],
   },
   {
     name: 'Ovsynch-56',
-    steps: [['Day 0 GnRH', 0, GNRH], ['+7d PGF', 168, PGF], ['+7d GnRH', 168, GNRH], ['+56h TAI', 56, TAI], ['+24h PGF (optional 2nd)', 24, 'PGF2α (optional)']],
+    steps: [['gnrhDay0', 0, GNRH], ['pgf7', 168, PGF], ['gnrh7', 168, GNRH], ['tai56h', 56, TAI], ['pgf24hOptional', 24, 'breed.sync.pgfOptional']],
   },
   {
     name: '5-day Resync',
-    steps: [['Start @ non-preg PD', 0, PGF], ['+5d PGF', 120, PGF], ['+7d GnRH', 168, GNRH], ['+16h TAI', 16, TAI]],
+    steps: [['startOpen', 0, PGF], ['pgf5', 120, PGF], ['gnrh7', 168, GNRH], ['tai16h', 16, TAI]],
   },
 ];
 

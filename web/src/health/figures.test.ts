@@ -1,6 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
+import { setLocale } from '../i18n/locale';
+import type { BreedingFigure } from './breedingApi';
 import {
-  NO_PROBLEMS, catalogued, changeOf, marksOf, sampleText, screenState, topProblems, treatmentFigures, valueText, windowBadge, type Figure,
+  noProblems, catalogued, changeOf, fromBreeding, marksOf, sampleText, screenState, topProblems, treatmentFigures, valueText, windowBadge, type Figure,
 } from './figures';
 import type { Task } from './tasksApi';
 
@@ -104,7 +106,7 @@ describe('the three biggest problems', () => {
     const [first] = treatmentFigures([review('MASTITIS_REVIEW', 12, 3, 25)], MARKS);
     expect(topProblems([first!])[0]).toBe('1. Review Mastitis: 3 of 25, Alarm.');
     expect(topProblems([lower(1, 20)])).toEqual([]);
-    expect(NO_PROBLEMS).toBe('No actionable problems this review. All KPIs within target.');
+    expect(noProblems()).toBe('No actionable problems this review. All KPIs within target.');
   });
 });
 
@@ -128,7 +130,8 @@ describe('the nine treatment cards', () => {
     expect(cards.map((c) => c.label)).toEqual([
       'Mastitis', 'Cure rate', 'Treatment incidence', 'In withdrawal', 'Lameness', 'Ketosis', 'Milk fever', 'Metritis', 'Total cost',
     ]);
-    expect(cards[2]).toMatchObject({ value: 7.5, numerator: 3, n: 40, reason: '3 cases', formula: 'f' });
+    // The formula and unit are the catalogue's words, never the review's English.
+    expect(cards[2]).toMatchObject({ value: 7.5, numerator: 3, n: 40, reason: '3 cases', formula: 'cases / eligible cows × 100', unit: 'cases / 100' });
     expect(screenState(cards[2]!)).toBe('watch');
     // Without the cost review (someone who does not see money): no data.
     expect(cards[8]).toMatchObject({ value: 0, n: 0, formula: 'engine review task not yet available', reason: 'No data yet' });
@@ -140,5 +143,27 @@ describe('the nine treatment cards', () => {
     expect(screenState(figures(MARKS)[4]!)).toBe('watch');
     expect(screenState(figures({ ...MARKS, LAMENESS_REVIEW: { ok: 3, alarm: 6 } })[4]!)).toBe('ok');
     expect(screenState(figures({ ...MARKS, LAMENESS_REVIEW: { ok: 1, alarm: 2 } })[4]!)).toBe('alarm');
+  });
+});
+
+describe('a figure in the chosen language', () => {
+  afterEach(() => setLocale('en'));
+  const core: BreedingFigure = {
+    id: 'breeding.service_rate', unit: '%', value: 40, n: 20, minN: 12, ok: 65, alarm: 20,
+    state: 'watch', direction: 'higher_better',
+  };
+
+  it('names a core figure by its id', () => {
+    expect(fromBreeding(core)).toMatchObject({ label: 'Service rate', denominatorLabel: 'eligible cows (open, past voluntary waiting period)' });
+    expect(fromBreeding({ ...core, id: 'breeding.unknown' }).label).toBe('breeding.unknown');
+  });
+
+  it('writes the label, basis, unit and sample in Urdu', () => {
+    setLocale('ur');
+    expect(fromBreeding(core).label).toBe('ٹیکا لگنے کی شرح');
+    const lame = lower(1.5, 20);
+    expect(sampleText(lame, 'ok')).toBe('n=20 · اہل گائے دن');
+    expect(valueText(lame, 'ok')).toBe('1.5 کیس / 100');
+    expect(windowBadge('months', 20, 12)).toBe('پچھلے 12 مہینے');
   });
 });

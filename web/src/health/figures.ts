@@ -1,6 +1,7 @@
 import { rupees } from '../finance/bookDates';
 import type { BreedingFigure } from './breedingApi';
-import { CATALOGUE, type Window } from './figureCatalogue';
+import { t } from '../i18n/locale';
+import { CATALOGUE, basisWords, figureWords, unitWords, type Window } from './figureCatalogue';
 import { jobReason } from './jobWords';
 import type { Task } from './tasksApi';
 
@@ -57,21 +58,12 @@ export function screenState(f: Pick<Figure, 'value' | 'n' | 'direction' | 'minN'
   return 'alarm';
 }
 
-export const STATE_WORDS: Record<ScreenState, string> = {
-  no_data: 'No data',
-  insufficient_data: 'Insufficient data',
-  alarm: 'Alarm',
-  watch: 'Watch',
-  ok: 'OK',
-  good: 'Good',
-  great: 'Great',
-};
+export const stateWords = (state: ScreenState) => t(`health.figure.state.${state}`);
 
 export function windowBadge(window: Window, n: number, minN: number): string {
   const enough = n >= minN;
-  if (window === 'cycles') return enough ? 'Last 3 × 21-day cycles' : 'Rolling 12 months';
-  if (window === 'annual') return enough ? 'Rolling 12 months' : 'Last 12 months';
-  return enough ? 'Last 12 months' : 'Rolling 12 months (small herd)';
+  const key = window === 'cycles' ? (enough ? 'cycles' : 'rolling') : window === 'annual' ? (enough ? 'rolling' : 'last12') : enough ? 'last12' : 'smallHerd';
+  return t(`health.figure.window.${key}`);
 }
 
 export function valueText(f: Pick<Figure, 'value' | 'unit'>, state: ScreenState): string {
@@ -79,17 +71,19 @@ export function valueText(f: Pick<Figure, 'value' | 'unit'>, state: ScreenState)
   if (f.unit === '%') return `${f.value.toFixed(1)}%`;
   if (f.unit === '#') return f.value.toFixed(2);
   if (f.unit === 'Rs') return rupees(f.value);
-  return `${f.value} ${f.unit}`;
+  return `${f.value} ${unitWords(f.unit)}`;
 }
 
 export function sampleText(f: Pick<Figure, 'n' | 'minN' | 'denominatorLabel'>, state: ScreenState): string {
-  if (state === 'no_data') return 'No data yet';
-  if (state === 'insufficient_data') return `Insufficient data · n=${f.n}, need ≥${f.minN ?? 0}`;
-  return `n=${f.n} · ${f.denominatorLabel}`;
+  if (state === 'no_data') return t('health.figure.noDataYet');
+  if (state === 'insufficient_data') return t('health.figure.insufficient', { n: f.n, min: f.minN ?? 0 });
+  return t('health.figure.sample', { n: f.n, basis: f.denominatorLabel });
 }
 
 export const targetText = (f: Pick<Figure, 'marks' | 'direction'>) =>
-  f.marks && f.direction ? `target ${f.marks.ok} (${f.direction === 'lower_better' ? 'lower better' : 'higher better'})` : null;
+  f.marks && f.direction
+    ? t('health.figure.target', { mark: f.marks.ok, direction: t(f.direction === 'lower_better' ? 'health.figure.lowerBetter' : 'health.figure.higherBetter') })
+    : null;
 
 const mean = (xs: number[]) => xs.reduce((s, x) => s + x, 0) / xs.length;
 const arrowOf = (change: number) => (change > 0 ? '↑' : change < 0 ? '↓' : '→');
@@ -112,12 +106,12 @@ export function changeOf(f: Figure, state: ScreenState): Change | null {
     const flat = Math.abs(change) <= Math.abs(mean(base)) * 0.02;
     const up = f.direction !== 'lower_better';
     const tone = flat ? 'flat' : change > 0 === up ? 'better' : 'worse';
-    return { text: `${flat ? '→' : arrowOf(change)} ${signed(change)} vs own last period`, tone };
+    return { text: t('health.figure.vsLast', { change: `${flat ? '→' : arrowOf(change)} ${signed(change)}` }), tone };
   }
   if (f.trend) {
     const c = f.trend.change;
     const up = f.direction !== 'lower_better';
-    return { text: `${arrowOf(c)} ${signed(c)}% vs last 12 mo`, tone: c === 0 ? 'flat' : c > 0 === up ? 'better' : 'worse' };
+    return { text: t('health.figure.vsYear', { change: `${arrowOf(c)} ${signed(c)}` }), tone: c === 0 ? 'flat' : c > 0 === up ? 'better' : 'worse' };
   }
   return null;
 }
@@ -133,21 +127,23 @@ export function topProblems(figures: Figure[]): string[] {
     .sort((a, b) => PROBLEM_RANK[b.state]! - PROBLEM_RANK[a.state]! || (b.f.value ?? -Infinity) - (a.f.value ?? -Infinity))
     .slice(0, 3);
   return judged.map(({ f, state }, i) => {
-    const sample = f.numerator !== undefined ? `${f.numerator} of ${f.n}` : f.denominatorLabel ? `${f.n} ${f.denominatorLabel}` : `n=${f.n}`;
-    return `${i + 1}. Review ${f.label}: ${sample}, ${STATE_WORDS[state]}.`;
+    const sample =
+      f.numerator !== undefined ? t('health.figure.nOf', { n: f.numerator, total: f.n }) : f.denominatorLabel ? `${f.n} ${f.denominatorLabel}` : `n=${f.n}`;
+    return t('health.figure.problem', { i: i + 1, label: f.label, sample, state: stateWords(state) });
   });
 }
-export const NO_PROBLEMS = 'No actionable problems this review. All KPIs within target.';
+export const noProblems = () => t('health.figure.noProblems');
 
-// A catalogue figure with its values filled in.
+// A catalogue figure with its values filled in, in the catalogue's words.
 export function catalogued(id: string, values: Partial<Figure>): Figure {
   const c = CATALOGUE[id]!;
-  return { id, label: c.label, unit: c.unit, minN: c.minN, window: c.window, denominatorLabel: c.denominatorLabel,
-    definition: c.definition, formula: c.formula, source: c.source, value: null, n: 0, ...values };
+  return { id, ...figureWords(id), unit: c.unit, minN: c.minN, window: c.window, denominatorLabel: basisWords(c.basis),
+    source: c.source, value: null, n: 0, ...values };
 }
 
 // The core's breeding figure on the shared card: its marks and value, the
-// catalogue's words.
+// catalogue's words found by its id (a figure the catalogue does not know
+// shows its id).
 export function fromBreeding(f: BreedingFigure): Figure {
   const known = CATALOGUE[f.id];
   const base: Partial<Figure> = {
@@ -191,11 +187,8 @@ export function treatmentFigures(tasks: Task[], coreMarks: Record<string, CoreMa
     const kpi = tasks.find((t) => t.ruleId === review)?.meta?.kpi;
     const task = tasks.find((t) => t.ruleId === review);
     const reason = task ? jobReason(task) : undefined;
-    const c = CATALOGUE[id]!;
-    if (!kpi) return catalogued(id, { value: 0, n: 0, direction, marks, formula: 'engine review task not yet available', reason: 'No data yet' });
-    return catalogued(id, {
-      value: kpi.value, numerator: kpi.n, n: kpi.denominator, direction, marks, reason,
-      formula: kpi.formula || c.formula, unit: id === 'treatments.total_cost' ? c.unit : kpi.unit || c.unit,
-    });
+    if (!kpi) return catalogued(id, { value: 0, n: 0, direction, marks, formula: t('health.figure.notYet'), reason: t('health.figure.noDataYet') });
+    // The unit and formula are the catalogue's words, not the review's English.
+    return catalogued(id, { value: kpi.value, numerator: kpi.n, n: kpi.denominator, direction, marks, reason });
   });
 }

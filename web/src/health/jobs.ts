@@ -1,3 +1,4 @@
+import { t as tr } from '../i18n/locale';
 import { farmToday } from '../ui/farmToday';
 import { daysBetween, shortDate } from './rules';
 import { jobReason, jobTitle } from './jobWords';
@@ -26,47 +27,45 @@ export function vaccineOf(t: Task): string {
   return typeof name === 'string' ? name : '';
 }
 
+// A title or help given as a string is a catalogue key.
 type Plain = { kind: Kind; title: string | ((t: Task) => string); help: string | ((t: Task) => string) };
 const sameAsTitle = (t: Task) => stripSymbol(jobTitle(t));
-const vaccine: Plain = { kind: 'vaccine', title: (t) => `${vaccineOf(t)} vaccine`, help: 'Vaccinate healthy animals only. Keep the vaccine cold.' };
+const vaccine: Plain = {
+  kind: 'vaccine',
+  title: (t) => tr('health.job.vaccine.title', { name: vaccineOf(t) || tr('health.job.vaccine.unnamed') }),
+  help: 'health.job.vaccine.help',
+};
 
 const PLAIN: Record<string, Plain> = {
-  HEAT_WATCH: { kind: 'heat', title: 'In heat — inseminate', help: 'Call the AI technician. Buffalo: about 24 hours after heat starts.' },
+  HEAT_WATCH: { kind: 'heat', title: 'health.job.heat.title', help: 'health.job.heat.help' },
   // A heifer that never calved is told as such, never "she calved long ago".
   OPEN_PAST_VWP_NOT_BRED: {
     kind: 'breeding',
-    title: (t) => (t.meta?.heifer ? 'Heifer not bred yet' : 'Not bred yet'),
-    help: (t) =>
-      t.meta?.heifer
-        ? 'She is old enough to breed and has never been inseminated. Watch for heat morning and evening. No heat? Show her to the vet.'
-        : 'She calved long ago and is not inseminated. Watch for heat morning and evening. No heat? Show her to the vet.',
+    title: (t) => tr(t.meta?.heifer ? 'health.job.notBred.heiferTitle' : 'health.job.notBred.title'),
+    help: (t) => tr(t.meta?.heifer ? 'health.job.notBred.heiferHelp' : 'health.job.notBred.help'),
   },
-  RESYNC_DUE: { kind: 'breeding', title: 'Not pregnant — breed again', help: 'The last pregnancy check found no calf. Watch for heat and inseminate again.' },
-  PD1_DUE: { kind: 'pregcheck', title: 'Pregnancy check', help: 'Ask the vet to check if she is pregnant.' },
-  PD2_DUE: { kind: 'pregcheck', title: 'Second pregnancy check', help: 'Ask the vet to confirm she is still pregnant.' },
-  SYNC_STEP_DUE: { kind: 'breeding', title: 'Breeding injection due', help: 'Give the next step of the breeding plan from your vet.' },
-  POSTPARTUM_EXAM_30DIM: { kind: 'check', title: 'Check-up after calving', help: 'About 30 days after calving. Ask the vet to check her.' },
-  FRESH_SCREEN: { kind: 'check', title: 'Check new mother', help: 'Is she eating, giving milk and free of fever? If not, call the vet.' },
-  KETOSIS_TEST: { kind: 'check', title: 'Ketosis test after calving', help: 'Test her milk or blood. Ask the vet if she is weak or off feed.' },
-  CALVING_WATCH: {
-    kind: 'calving',
-    title: 'Calving soon',
-    help: 'Keep her close and watch. Call the vet if the calf does not come after the water bag breaks.',
-  },
-  DRY_OFF_DUE: { kind: 'calving', title: 'Stop milking (dry off)', help: 'She needs about 60 days of rest before calving.' },
-  CLOSE_UP_MOVE: { kind: 'calving', title: 'Move to calving pen', help: 'She will calve in about 3 weeks. Keep her clean and close.' },
+  RESYNC_DUE: { kind: 'breeding', title: 'health.job.resync.title', help: 'health.job.resync.help' },
+  PD1_DUE: { kind: 'pregcheck', title: 'health.job.pd1.title', help: 'health.job.pd1.help' },
+  PD2_DUE: { kind: 'pregcheck', title: 'health.job.pd2.title', help: 'health.job.pd2.help' },
+  SYNC_STEP_DUE: { kind: 'breeding', title: 'health.job.syncStep.title', help: 'health.job.syncStep.help' },
+  POSTPARTUM_EXAM_30DIM: { kind: 'check', title: 'health.job.postpartum.title', help: 'health.job.postpartum.help' },
+  FRESH_SCREEN: { kind: 'check', title: 'health.job.fresh.title', help: 'health.job.fresh.help' },
+  KETOSIS_TEST: { kind: 'check', title: 'health.job.ketosis.title', help: 'health.job.ketosis.help' },
+  CALVING_WATCH: { kind: 'calving', title: 'health.job.calving.title', help: 'health.job.calving.help' },
+  DRY_OFF_DUE: { kind: 'calving', title: 'health.job.dryOff.title', help: 'health.job.dryOff.help' },
+  CLOSE_UP_MOVE: { kind: 'calving', title: 'health.job.closeUp.title', help: 'health.job.closeUp.help' },
   VACCINATION_DUE: vaccine,
   VACCINATION_DOSE_DUE: vaccine,
-  VACCINE_STOCK_EXPIRY: { kind: 'stock', title: 'Vaccine expiring soon', help: sameAsTitle },
-  VACCINE_LOW_STOCK: { kind: 'stock', title: 'Vaccine running out', help: sameAsTitle },
-  TREATMENT_DOSE_DUE: { kind: 'medicine', title: 'Give next medicine dose', help: 'Finish the full course, even if she looks better.' },
-  LAME_FOLLOWUP: { kind: 'hoof', title: 'Check her feet — lame', help: 'Look at the hooves. Call the vet if she cannot walk well.' },
-  HOOF_TRIM_LIST: { kind: 'hoof', title: 'Trim hooves', help: 'Hooves should be trimmed about every 6 months.' },
+  VACCINE_STOCK_EXPIRY: { kind: 'stock', title: 'health.job.expiring.title', help: sameAsTitle },
+  VACCINE_LOW_STOCK: { kind: 'stock', title: 'health.job.lowStock.title', help: sameAsTitle },
+  TREATMENT_DOSE_DUE: { kind: 'medicine', title: 'health.job.dose.title', help: 'health.job.dose.help' },
+  LAME_FOLLOWUP: { kind: 'hoof', title: 'health.job.lame.title', help: 'health.job.lame.help' },
+  HOOF_TRIM_LIST: { kind: 'hoof', title: 'health.job.hoofTrim.title', help: 'health.job.hoofTrim.help' },
 };
 const OTHER: Plain = { kind: 'check', title: (t) => afterColon(stripSymbol(jobTitle(t))), help: (t) => jobReason(t) };
 
 const plainOf = (t: Task) => PLAIN[t.ruleId] ?? OTHER;
-const read = (v: string | ((t: Task) => string), t: Task) => (typeof v === 'string' ? v : v(t));
+const read = (v: string | ((t: Task) => string), t: Task) => (typeof v === 'string' ? tr(v) : v(t));
 export const kindOf = (t: Task): Kind => plainOf(t).kind;
 export const plainTitle = (t: Task): string => read(plainOf(t).title, t);
 export const helpOf = (t: Task): string => read(plainOf(t).help, t);
@@ -144,9 +143,9 @@ export function jobRows(tasks: Task[], tags: Record<string, string>, today: stri
 // "2 days late" / "Late"; "Today"; "Tomorrow · Tue 16 Dec" / "In 4 days · Fri 19 Dec".
 export function whenText(row: Pick<JobRow, 'bucket' | 'days' | 'date'>): string {
   const { bucket, days, date } = row;
-  if (bucket === 'late') return days !== null && days < 0 ? `${-days} ${days === -1 ? 'day' : 'days'} late` : 'Late';
-  if (bucket === 'today' || days === null || days <= 0) return 'Today';
-  return `${days === 1 ? 'Tomorrow' : `In ${days} days`}${date ? ` · ${shortDate(date)}` : ''}`;
+  if (bucket === 'late') return days !== null && days < 0 ? tr('health.jobList.daysLate', { n: -days }) : tr('health.jobList.late');
+  if (bucket === 'today' || days === null || days <= 0) return tr('health.jobList.today');
+  return `${days === 1 ? tr('health.jobList.tomorrow') : tr('health.jobList.inDays', { n: days })}${date ? ` · ${shortDate(date)}` : ''}`;
 }
 
 export const isStockJob = (row: JobRow) => row.kind === 'stock';
@@ -167,7 +166,7 @@ export function weekCounts(rows: JobRow[]): Record<Area, number> {
   return counts;
 }
 
-export const weekCountText = (n: number) => (n === 0 ? 'Nothing due this week' : `${n} to do this week`);
+export const weekCountText = (n: number) => (n === 0 ? tr('health.records.nothingThisWeek') : tr('health.records.toDoThisWeek', { n }));
 
 // The record a "Done" opens: the job's own area, with what it can fill in,
 // chosen so that saving it closes the job (the core's rules look for

@@ -13,7 +13,10 @@ import {
   registerRows,
   shortDate,
   treatmentBody,
+  treatmentProblem,
+  type TreatmentForm,
 } from './rules';
+import { NOT_CHOSEN, type PaidWith } from '../ui/paidWith';
 import { coverage, lotAlert, lotNotices, nextDue, primaryDosesShown } from './vaccineRules';
 import { timelineEntries } from './timeline';
 import { csvText, nextSort, sortRows } from '../ui/tableRules';
@@ -38,6 +41,28 @@ describe('treatment form', () => {
     expect(body).toMatchObject({ category: 'treatment', animal_tag: 'C001', milk_withdrawal_days: 3, meat_withdrawal_days: '', cost: 1500 });
     expect(treatmentBody(f, false)).not.toHaveProperty('cost');
     expect(treatmentBody({ ...f, animal_tag: '  ' }, true)).toBeNull();
+  });
+  it('asks how a typed cost was paid, only of someone who sees money', () => {
+    const f = { ...emptyTreatment('2025-12-13'), animal_tag: 'C001', cost: '1500' };
+    const bank = { how: 'bank', supplier: '', newName: '' } as const;
+    const cases: [string, TreatmentForm, PaidWith, boolean, string | null][] = [
+      ['cost, no way chosen', f, NOT_CHOSEN, true, 'paidWith.why.how'],
+      ['cost from the bank', f, bank, true, null],
+      ['on credit, no supplier', f, { how: 'credit', supplier: '', newName: '' }, true, 'paidWith.why.supplier'],
+      ['no cost', { ...f, cost: '  ' }, NOT_CHOSEN, true, null],
+      ['a cost of nothing', { ...f, cost: '0' }, NOT_CHOSEN, true, null],
+      ['cannot see money', f, NOT_CHOSEN, false, null],
+      ['no tag comes first', { ...f, animal_tag: '' }, NOT_CHOSEN, true, 'treat.dialog.tagRequired'],
+    ];
+    for (const [name, form, paid, money, want] of cases) expect(treatmentProblem(form, paid, money), name).toBe(want);
+  });
+  it('sends how the cost was paid with the cost, and the supplier for credit', () => {
+    const f = { ...emptyTreatment('2025-12-13'), animal_tag: 'C001', cost: '1500' };
+    expect(treatmentBody(f, true, { how: 'bank', supplier: '', newName: '' })).toMatchObject({ cost: 1500, paid_from: 'bank' });
+    expect(treatmentBody(f, true, { how: 'bank', supplier: '', newName: '' })).not.toHaveProperty('supplier_id');
+    expect(treatmentBody(f, true, { how: 'credit', supplier: 's1', newName: '' }, 's1')).toMatchObject({ paid_from: 'credit', supplier_id: 's1' });
+    expect(treatmentBody(f, false, { how: 'bank', supplier: '', newName: '' })).not.toHaveProperty('paid_from');
+    expect(treatmentBody({ ...f, cost: '' }, true, { how: 'bank', supplier: '', newName: '' })).not.toHaveProperty('paid_from');
   });
   it('labels case types, unknown ones as stored', () => {
     expect(caseLabel('milk_fever')).toBe('Milk Fever (Hypocalcemia)');
@@ -142,6 +167,6 @@ describe('vaccines', () => {
       vaccinations: [{ id: 'v', date_given: '2025-12-03', template_id: 't', next_due_date: null, lot_number: 'L1', notes: null }],
       templates: [{ id: 't', name: 'FMD', target_disease: null }],
     });
-    expect(entries.map((e) => [e.title, e.text])).toEqual([['Breeding: heat', 'strong'], ['Vaccine: FMD', 'Lot L1'], ['Treatment: mastitis', 'drug: X']]);
+    expect(entries.map((e) => [e.title, e.text])).toEqual([['Breeding: Heat / Estrus', 'strong'], ['Vaccine: FMD', 'Lot L1'], ['Treatment: Mastitis', 'Medicine: X']]);
   });
 });

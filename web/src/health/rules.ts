@@ -1,3 +1,5 @@
+import { has, t } from '../i18n/locale';
+import { paidWithProblem, type PaidWith } from '../ui/paidWith';
 import type { HealthEvent, WithdrawalWarning } from './healthApi';
 
 // What the health screens work out themselves: labels, the treatment form's
@@ -12,34 +14,25 @@ export const CASE_TYPES = [
   'fresh_screen', 'postpartum_exam', 'bhb_test', 'dry_off', 'close_up', 'sync_step',
 ] as const;
 
-const CASE_LABELS: Record<string, string> = {
-  treatment: 'Treatment', mastitis: 'Mastitis', lameness: 'Lameness', mortality: 'Mortality',
-  vaccination: 'Vaccination', metritis: 'Metritis', endometritis: 'Endometritis',
-  retained_placenta: 'Retained Placenta', milk_fever: 'Milk Fever (Hypocalcemia)', ketosis: 'Ketosis',
-  displaced_abomasum: 'Displaced Abomasum', acidosis: 'Acidosis', respiratory: 'Respiratory', diarrhea: 'Diarrhea',
-  cystic_ovary: 'Cystic Ovary', injury: 'Injury', eye: 'Eye', parasite: 'Parasites', surgery: 'Surgery',
-  euthanasia: 'Euthanasia', dystocia: 'Dystocia', metritis_case: 'Metritis Case',
-  fresh_screen: 'Fresh-cow check', postpartum_exam: 'Post-calving examination', bhb_test: 'Ketosis test (BHB)',
-  dry_off: 'Dried off', close_up: 'Moved to calving pen', sync_step: 'Breeding-plan injection',
-};
-
-// A type without a label is shown as stored.
+// A type without a label in the catalogue is shown as stored.
 export function caseLabel(type: string): string {
-  return CASE_LABELS[type] ?? type;
+  return has(`health.case.${type}`) ? t(`health.case.${type}`) : type;
 }
 
 export const ROUTES = ['subcutaneous', 'intramuscular', 'intradermal', 'intranasal', 'oral', 'topical'] as const;
 export const OUTCOMES = ['recovering', 'cured', 'relapse', 'culled', 'died'] as const;
 export const COLD_CHAIN = ['ok', 'warm', 'no reaction', 'local reaction', 'systemic reaction'] as const;
-export const HERD_GROUPS: [string, string][] = [
-  ['whole_herd', 'Whole herd'],
-  ['calves', 'Calves'],
-  ['replacement_heifers', 'Replacement heifers'],
-  ['lactating_cows', 'Lactating cows'],
-  ['dry_cows', 'Dry cows'],
-];
+const HERD_GROUP_IDS = ['whole_herd', 'calves', 'replacement_heifers', 'lactating_cows', 'dry_cows'] as const;
+// The herd groups a campaign or a group's doses are for, as choices.
+export const herdGroups = (): [string, string][] => HERD_GROUP_IDS.map((g) => [g, t(`health.group.${g}`)]);
 export function groupLabel(group: string): string {
-  return HERD_GROUPS.find(([g]) => g === group)?.[1] ?? group;
+  return (HERD_GROUP_IDS as readonly string[]).includes(group) ? t(`health.group.${group}`) : group;
+}
+
+// A value chosen from a list (a route, an outcome, the cold chain) in words;
+// one the list does not hold is shown as stored.
+export function choiceLabel(group: 'route' | 'outcome' | 'coldChain', value: string): string {
+  return has(`health.${group}.${value}`) ? t(`health.${group}.${value}`) : value;
 }
 
 // Detail notes as the core reads them: "key: value" pieces split at "|".
@@ -88,10 +81,30 @@ export function emptyTreatment(today: string): TreatmentForm {
 
 const NUMBER_FIELDS = ['cost', 'milk_withdrawal_days', 'meat_withdrawal_days'] as const;
 
+// A cost someone who sees money typed, other than nothing: it is money paid
+// out, so the form asks how it was paid.
+export function costTyped(f: Pick<TreatmentForm, 'cost'>, seesMoney: boolean): boolean {
+  const text = f.cost.trim();
+  return seesMoney && text !== '' && Number(text) !== 0;
+}
+
+// Why "Save event" cannot be sent yet (a catalogue key), or null: the tag,
+// then how a typed cost was paid.
+export function treatmentProblem(f: TreatmentForm, paid: PaidWith, seesMoney: boolean): string | null {
+  if (f.animal_tag.trim() === '') return 'treat.dialog.tagRequired';
+  return costTyped(f, seesMoney) ? paidWithProblem(paid) : null;
+}
+
 // The body of "Save event": number fields as numbers, cleared ones as empty
-// text; the cost only for someone who sees money. Null when the tag is
-// missing (the only field the form enforces).
-export function treatmentBody(f: TreatmentForm, seesMoney: boolean): Record<string, unknown> | null {
+// text; the cost only for someone who sees money, with how it was paid (for
+// credit the supplier's id). Null when the tag is missing (the only field the
+// form enforces).
+export function treatmentBody(
+  f: TreatmentForm,
+  seesMoney: boolean,
+  paid: PaidWith | null = null,
+  supplierId: string | null = null,
+): Record<string, unknown> | null {
   if (f.animal_tag.trim() === '') return null;
   const body: Record<string, unknown> = { category: 'treatment' };
   for (const [key, value] of Object.entries(f)) {
@@ -102,6 +115,10 @@ export function treatmentBody(f: TreatmentForm, seesMoney: boolean): Record<stri
     if (key === 'cost' && !seesMoney) continue;
     const text = f[key].trim();
     body[key] = text === '' ? '' : Number.isFinite(Number(text)) ? Number(text) : text;
+  }
+  if (paid && paid.how !== '' && costTyped(f, seesMoney)) {
+    body.paid_from = paid.how;
+    if (paid.how === 'credit' && supplierId) body.supplier_id = supplierId;
   }
   return body;
 }
@@ -147,7 +164,7 @@ export function daysLeft(today: string, due: string): number {
   return Math.max(0, daysBetween(today, due));
 }
 export function daysLeftText(n: number): string {
-  return n === 0 ? 'today' : n === 1 ? '1 day left' : `${n} days left`;
+  return n === 0 ? t('withdrawal.card.today') : t('withdrawal.card.daysLeft', { n });
 }
 
 // ---- treatments

@@ -1,4 +1,8 @@
+import { t as tr } from '../i18n/locale';
+import { eventLabel } from './breedingRules';
 import type { Timeline } from './healthApi';
+import { notesWords } from './notes';
+import { caseLabel } from './rules';
 
 export interface TimelineEntry {
   key: string;
@@ -11,20 +15,20 @@ export interface TimelineEntry {
 export function timelineEntries(d: Timeline): TimelineEntry[] {
   const templates = new Map(d.templates.map((t) => [t.id, t]));
   const out: TimelineEntry[] = [
-    ...d.health.map((h) => ({ key: `h${h.id}`, date: h.date, title: `Treatment: ${h.event_type}`, text: h.notes ?? '' })),
+    ...d.health.map((h) => ({ key: `h${h.id}`, date: h.date, title: tr('treat.timeline.treatment', { what: caseLabel(h.event_type) }), text: notesWords(h.notes) ?? '' })),
     ...d.breeding.map((b) => ({
       key: `b${b.id}`,
       date: b.date,
-      title: `Breeding: ${b.event_type}`,
-      text: b.outcome ?? b.notes ?? '',
+      title: tr('treat.timeline.breeding', { what: eventLabel(b.event_type) }),
+      text: b.outcome ?? notesWords(b.notes) ?? '',
     })),
     ...d.vaccinations.map((v) => {
       const tpl = v.template_id ? templates.get(v.template_id) : undefined;
       return {
         key: `v${v.id}`,
         date: v.date_given,
-        title: `Vaccine: ${tpl?.target_disease || tpl?.name || 'Vaccine'}`,
-        text: v.lot_number ? `Lot ${v.lot_number}` : (v.notes ?? ''),
+        title: tr('treat.timeline.vaccine', { what: tpl?.target_disease || tpl?.name || tr('treat.timeline.aVaccine') }),
+        text: v.lot_number ? tr('treat.timeline.lot', { lot: v.lot_number }) : (notesWords(v.notes) ?? ''),
       };
     }),
   ];

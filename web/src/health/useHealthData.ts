@@ -1,22 +1,18 @@
-import { useEffect, useState } from 'preact/hooks';
-import { messageOf } from '../api/client';
+import { useLoad } from '../ui/useLoad';
 import { getHealthData, getWithdrawals, type HealthData, type Withdrawals } from './healthApi';
 
-export type HealthLoad =
-  | { state: 'loading' }
-  | { state: 'failed'; message: string }
-  | { state: 'loaded'; data: HealthData; withdrawals: Withdrawals };
+export interface HealthRead {
+  data: HealthData;
+  withdrawals: Withdrawals;
+}
+
+const readHealth = (): Promise<HealthRead> =>
+  Promise.all([getHealthData(), getWithdrawals()]).then(([data, withdrawals]) => ({ data, withdrawals }));
 
 // The health data and today's withdrawal warnings, loaded together; reload
-// after a write.
-export function useHealthData(fallback: string): [HealthLoad, () => void] {
-  const [load, setLoad] = useState<HealthLoad>({ state: 'loading' });
-  const [version, setVersion] = useState(0);
-  useEffect(() => {
-    Promise.all([getHealthData(), getWithdrawals()]).then(
-      ([data, withdrawals]) => setLoad({ state: 'loaded', data, withdrawals }),
-      (e: unknown) => setLoad({ state: 'failed', message: messageOf(e, fallback) }),
-    );
-  }, [version]);
-  return [load, () => setVersion((v) => v + 1)];
+// after a write. An answer that comes after a newer read was asked, or after
+// the screen closed, is dropped, so a slow first read never draws over the
+// record just saved.
+export function useHealthData(fallback: string) {
+  return useLoad(readHealth, fallback);
 }

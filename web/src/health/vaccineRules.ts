@@ -1,3 +1,4 @@
+import { t as tr } from '../i18n/locale';
 import type { Dose, HealthAnimal, Lot, Template } from './healthApi';
 import { addDays, daysBetween } from './rules';
 
@@ -46,6 +47,8 @@ export function lotAlert(lot: Lot, today: string): LotAlert {
   if (daysBetween(today, lot.expiry_date) <= 30) return 'Exp soon';
   return 'OK';
 }
+const ALERT_KEYS: Record<LotAlert, string> = { Empty: 'empty', Low: 'low', 'Exp soon': 'expSoon', OK: 'ok' };
+export const lotAlertText = (lot: Lot, today: string) => tr(`vacc.lots.state.${ALERT_KEYS[lotAlert(lot, today)]}`);
 
 export interface LotNotice {
   text: string;
@@ -58,10 +61,10 @@ export function lotNotices(lots: Lot[], today: string): LotNotice[] {
   const out: LotNotice[] = [];
   for (const lot of lots) {
     if (lot.quantity_on_hand >= 1 && lot.quantity_on_hand <= 5)
-      out.push({ text: `Low stock: ${lot.lot_number}`, date: today, tone: 'warn' });
+      out.push({ text: tr('vacc.lots.lowNotice', { lot: lot.lot_number }), date: today, tone: 'warn' });
     const d = daysBetween(today, lot.expiry_date);
     if (d >= -1 && d <= 30)
-      out.push({ text: `Expires ${lot.expiry_date}: ${lot.lot_number}`, date: lot.expiry_date, tone: d < 0 ? 'stop' : 'warn' });
+      out.push({ text: tr('vacc.lots.expiresNotice', { date: lot.expiry_date, lot: lot.lot_number }), date: lot.expiry_date, tone: d < 0 ? 'stop' : 'warn' });
   }
   return out.sort((a, b) => a.date.localeCompare(b.date));
 }
@@ -116,3 +119,7 @@ export function coverageStatus(c: Coverage): 'no data' | 'ok' | 'watch' | 'alarm
   if (c.percent === null || c.eligible < 12) return 'no data';
   return c.percent >= 90 ? 'ok' : c.percent >= 70 ? 'watch' : 'alarm';
 }
+export const coverageStatusText = (c: Coverage) => {
+  const s = coverageStatus(c);
+  return tr(`vacc.coverage.${s === 'no data' ? 'noData' : s}`);
+};

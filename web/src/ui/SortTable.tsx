@@ -1,6 +1,7 @@
 import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
+import { Pager, pageOf } from './Pager';
 import { csvText, nextSort, sortRows, tagMatches, type Cell, type SortState } from './tableRules';
 import { downloadText } from './download';
 
@@ -11,7 +12,8 @@ export interface Column<R> {
 }
 
 // A table with a search box on one text of each row, sortable columns
-// (descending first), "Clear" and a CSV of the rows as shown.
+// (descending first), "Clear" and a CSV of the rows as shown. A `paged`
+// table draws its rows a page at a time; the CSV still holds them all.
 export function SortTable<R>(props: {
   label: string;
   rows: R[];
@@ -20,14 +22,17 @@ export function SortTable<R>(props: {
   searchHint: string;
   csvName: string;
   keyOf: (row: R) => string;
+  paged?: boolean;
 }) {
   const [search, setSearch] = useState('');
+  const [page, setPage] = useState(0);
   const [sort, setSort] = useState<SortState | null>(null);
   const shown = sortRows(
     props.rows.filter((r) => tagMatches(props.searchOf(r), search)),
     sort,
     (r, c) => props.columns[c]!.value(r),
   );
+  const current = props.paged ? pageOf(shown, page) : { rows: shown, page: 0, pages: 1 };
   const text = (v: Cell) => (v === null ? '—' : String(v));
   const csv = () =>
     downloadText(
@@ -45,13 +50,17 @@ export function SortTable<R>(props: {
           aria-label={props.searchHint}
           placeholder={props.searchHint}
           value={search}
-          onInput={(e) => setSearch(e.currentTarget.value)}
+          onInput={(e) => {
+            setSearch(e.currentTarget.value);
+            setPage(0);
+          }}
         />
         <button
           type="button"
           onClick={() => {
             setSearch('');
             setSort(null);
+            setPage(0);
           }}
         >
           {t('tables.clear')}
@@ -75,7 +84,7 @@ export function SortTable<R>(props: {
             </tr>
           </thead>
           <tbody>
-            {shown.map((r) => (
+            {current.rows.map((r) => (
               <tr key={props.keyOf(r)}>
                 {props.columns.map((c) => (
                   <td key={c.label}>{c.show ? c.show(r) : text(c.value(r))}</td>
@@ -86,6 +95,7 @@ export function SortTable<R>(props: {
         </table>
       </div>
       {shown.length === 0 && <p class="muted">{t('tables.noMatch')}</p>}
+      <Pager page={current.page} pages={current.pages} total={shown.length} onPage={setPage} />
     </div>
   );
 }
