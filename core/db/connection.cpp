@@ -89,6 +89,34 @@ json Connection::all(const std::string& sql, const Params& params) {
   return rows;
 }
 
+void Connection::each(const std::string& sql, const Params& params, const std::function<void(const Row&)>& row) {
+  // A statement already being stepped (the same query asked again from
+  // inside a row's callback) gets its own fresh copy, finalised after.
+  sqlite3_stmt* cached = prepare(sql);
+  sqlite3_stmt* own = nullptr;
+  if (sqlite3_stmt_busy(cached)) {
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &own, nullptr) != SQLITE_OK)
+      fail("SQL could not be prepared");
+  }
+  sqlite3_stmt* st = own ? own : cached;
+  struct Done {
+    sqlite3_stmt* st;
+    sqlite3_stmt* own;
+    ~Done() {
+      sqlite3_reset(st);
+      if (own) sqlite3_finalize(own);
+    }
+  } done{st, own};
+  bind(st, params);
+  const Row current(st);
+  for (;;) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) return;
+    if (rc != SQLITE_ROW) fail("SQL failed");
+    row(current);
+  }
+}
+
 int Connection::run(const std::string& sql, const Params& params) {
   sqlite3_stmt* st = prepare(sql);
   bind(st, params);

@@ -25,6 +25,7 @@ class Connection {
 
   json all(const std::string& sql, const Params& params);
   int run(const std::string& sql, const Params& params);
+  void each(const std::string& sql, const Params& params, const std::function<void(const Row&)>& row);
   void exec(const std::string& sql);  // several statements, no parameters
   sqlite3* raw() { return db_; }
 

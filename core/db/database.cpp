@@ -24,6 +24,9 @@ class TxSql final : public Sql {
   json all(const std::string& sql, const Params& p) override { return c_.all(sql, p); }
   int run(const std::string& sql, const Params& p) override { return c_.run(sql, p); }
   bool inTransaction() const override { return true; }
+  void each(const std::string& sql, const Params& p, const std::function<void(const Row&)>& row) override {
+    c_.each(sql, p, row);
+  }
 
  private:
   Connection& c_;
@@ -35,6 +38,9 @@ class ReadSql final : public Sql {
   json all(const std::string& sql, const Params& p) override { return c_.all(sql, p); }
   int run(const std::string&, const Params&) override { throw DbError("Writes must run in a transaction."); }
   bool inTransaction() const override { return false; }
+  void each(const std::string& sql, const Params& p, const std::function<void(const Row&)>& row) override {
+    c_.each(sql, p, row);
+  }
 
  private:
   Connection& c_;

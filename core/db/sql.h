@@ -2,11 +2,13 @@
 // What a service sees of the database: the request's access to it. Reads
 // get an adapter that refuses writes; writes get the request's transaction.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "core/db/row.h"
 #include "core/util/json.h"
 
 namespace velmora::db {
@@ -44,6 +46,9 @@ class Sql {
   // Runs a statement that changes the database; answers the rows changed.
   virtual int run(const std::string& sql, const Params& params = {}) = 0;
   virtual bool inTransaction() const = 0;
+  // Steps through the rows, handing each to `row` typed and in place: the
+  // path for reads that shape many rows, with no JSON built per row.
+  virtual void each(const std::string& sql, const Params& params, const std::function<void(const Row&)>& row) = 0;
 
   // The first row, or none.
   std::optional<json> one(const std::string& sql, const Params& params = {});

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "core/db/row.h"
+
 namespace velmora::finance {
 
-Cents toCents(double amount) { return static_cast<Cents>(std::llround(amount * 100.0)); }
+Cents toCents(double amount) { return db::paiseOf(amount); }
 
 double fromCents(Cents cents) { return static_cast<double>(cents) / 100.0; }
 

@@ -1,9 +1,11 @@
 #include "core/health/treatments.h"
 
+#include <array>
 #include <cmath>
 
 #include "core/api/api_error.h"
 #include "core/api/permissions.h"
+#include "core/finance/parties.h"
 #include "core/finance/postings.h"
 #include "core/health/detail_notes.h"
 #include "core/health/health_record.h"
@@ -62,6 +64,30 @@ std::vector<std::string> missingTreatmentFields(const json& input, bool costGive
   return out;
 }
 
+namespace {
+
+// How a treatment's cost was paid: cash unless the record says; on credit
+// it is owed to a supplier of this farm, never to nobody or to someone on
+// another farm.
+struct CostPaid {
+  std::string with = "cash";
+  std::optional<std::string> supplierId;
+};
+
+CostPaid costPaid(db::Sql& sql, const Clock& clock, IdSource& ids, const std::string& farmId, const json& input) {
+  static constexpr std::array<std::string_view, 4> kPaidWith{"cash", "bank", "wallet", "credit"};
+  const fields::Reader r(input);
+  const std::string with = r.oneOf("paid_from", kPaidWith, "cash");
+  if (with != "credit") return {with, std::nullopt};
+  const auto supplier = r.optId("supplier_id");
+  if (!supplier) throw api::invalidRequest("Buying on credit needs a supplier");
+  if (!finance::Parties(sql, clock, ids).find(farmId, *supplier))
+    throw api::invalidRequest("That supplier is not on this farm.");
+  return {with, supplier};
+}
+
+}  // namespace
+
 json TreatmentRecorder::record(const api::Actor& actor, const json& raw) {
   const OpenedRecord opened = openRecord(sql_, clock_, actor, raw, "You cannot record health events. Ask the farm owner.");
   const json& input = opened.input;
@@ -87,6 +113,7 @@ json TreatmentRecorder::record(const api::Actor& actor, const json& raw) {
     api::requireMoney(actor,
                       "Only someone who sees money can enter what a treatment cost. Leave the cost empty, or ask the "
                       "farm owner.");
+  const CostPaid paid = cost && *cost > 0 ? costPaid(sql_, clock_, ids_, farmId, input) : CostPaid{};
 
   withdrawalDays(input, "milk_withdrawal_days");
   withdrawalDays(input, "meat_withdrawal_days");
@@ -132,7 +159,8 @@ json TreatmentRecorder::record(const api::Actor& actor, const json& raw) {
   if (cost && *cost > 0) {
     finance::Ledger ledger(sql_, clock_, ids_);
     finance::Postings postings(ledger);
-    postings.treatmentCost({farmId, animal.id, animal.tag, date, actor.userId}, *cost, eventType, id);
+    postings.treatmentCost({farmId, animal.id, animal.tag, date, actor.userId}, *cost, eventType, id, paid.with,
+                           paid.supplierId);
   }
   json a = answerBase;
   a["id"] = id;

@@ -44,6 +44,46 @@ TEST(Treatments, RecordsWithDetailsCostAndWithdrawal) {
   EXPECT_EQ(meat["reason"]["values"], (json{{"drug", "Oxytet"}, {"date", "2026-01-09"}, {"days", "28"}}));
 }
 
+// A cost says how it was paid, as the finance forms do: from the bank, or
+// owed to a supplier of this farm; a supplier elsewhere is refused.
+TEST(Treatments, CostIsPaidAsTheRecordSays) {
+  HealthFarm f;
+  f.t.core().database()->write([&](db::Sql& sql) {
+    sql.run("INSERT INTO fin_parties (id, farm_id, kind, name, is_active) VALUES "
+            "('9a2f1c3e-0000-4000-8000-000000000001', ?, 'supplier', 'Vet store', 1), "
+            "('9a2f1c3e-0000-4000-8000-000000000002', 'elsewhere', 'supplier', 'Other', 1)",
+            {f.farmId});
+  });
+  const json base{{"animal_tag", "C001"}, {"date", "2025-12-12"}, {"drug", "Oxytet"}, {"dose", "20 ml"},
+                  {"administered_by", "Dr Amin"}, {"milk_withdrawal_days", 3}, {"cost", 1500}};
+  auto creditLine = [&](const json& answer) {
+    return f.one("SELECT a.code, l.party_id FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id "
+                 "JOIN fin_entries e ON e.id = l.entry_id WHERE e.source_id = ? AND l.credit > 0",
+                 {answer["id"].get<std::string>()});
+  };
+  json bank = base;
+  bank["paid_from"] = "bank";
+  const auto byBank = f.treat(bank);
+  ASSERT_EQ(byBank.status, 200) << byBank.body;
+  const json cashLine = creditLine(f.treat(base).body);
+  EXPECT_NE(creditLine(byBank.body)["code"], cashLine["code"]);
+
+  json credit = base;
+  credit["paid_from"] = "credit";
+  credit["supplier_id"] = "9a2f1c3e-0000-4000-8000-000000000001";
+  const auto owed = f.treat(credit);
+  ASSERT_EQ(owed.status, 200) << owed.body;
+  EXPECT_EQ(creditLine(owed.body)["party_id"], "9a2f1c3e-0000-4000-8000-000000000001");
+
+  credit["supplier_id"] = "9a2f1c3e-0000-4000-8000-000000000002";
+  const auto elsewhere = f.treat(credit);
+  EXPECT_EQ(elsewhere.status, 400);
+  EXPECT_EQ(elsewhere.body["error"], "That supplier is not on this farm.");
+  credit.erase("supplier_id");
+  EXPECT_EQ(f.treat(credit).status, 400);
+  EXPECT_EQ(f.count("health_events"), 3);  // the refused ones left nothing behind
+}
+
 TEST(Treatments, IncompleteRecordFlag) {
   HealthFarm f;
   struct Case {

@@ -32,6 +32,9 @@ class RacingSql final : public db::Sql {
   }
   int run(const std::string& sql, const db::Params& params) override { return inner_.run(sql, params); }
   bool inTransaction() const override { return inner_.inTransaction(); }
+  void each(const std::string& sql, const db::Params& params, const std::function<void(const db::Row&)>& row) override {
+    inner_.each(sql, params, row);
+  }
 
  private:
   db::Sql& inner_;
