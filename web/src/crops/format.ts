@@ -1,4 +1,5 @@
 import { t } from '../i18n/locale';
+import { formatDay, monthName } from '../ui/dates';
 import type { CropInfo, SowingStatus } from './cropsApi';
 
 // Names shown on the crop screens.
@@ -20,13 +21,12 @@ export function kindText(kind: string): string {
 }
 
 export function monthShort(m: number): string {
-  return new Date(Date.UTC(2000, m - 1, 1)).toLocaleString('en-GB', { month: 'short', timeZone: 'UTC' });
+  return monthName(m);
 }
 
 export function dayText(date: string | null): string {
   if (!date) return '—';
-  const d = new Date(`${date}T00:00:00Z`);
-  return d.toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric', timeZone: 'UTC' });
+  return formatDay(date, { weekday: false, year: true });
 }
 
 export function lateText(late: number): string {

@@ -11,31 +11,28 @@ export function About() {
   const name = farm.value?.name ?? '';
   return (
     <div class="page">
-      <PageHeader title="About" description="The version installed on this computer" />
+      <PageHeader title={t('nav.about')} description={t('about.pageHint')} />
       <div class="cards">
-        <Card title="Velmora">
+        <Card title={t('about.appName')}>
           <p class="about-version">
-            Version {i ? i.version : '…'} <Tag>{kindTag()}</Tag>
+            {t('about.version', { version: i ? i.version : '…' })} <Tag>{kindTag()}</Tag>
           </p>
           {i && (
             <p class="about-computer">
-              Computer: {i.os} {i.arch}
-              {i.identifier ? ` · app ${i.identifier}` : ''}
+              {t('about.computer', { os: i.os, arch: i.arch })}
+              {i.identifier ? ` · ${t('about.app', { id: i.identifier })}` : ''}
             </p>
           )}
         </Card>
-        <Card title="Your records on this computer">
-          <p class="about-farm">Farm {name}</p>
+        <Card title={t('about.records')}>
+          <p class="about-farm">{t('about.farm', { name })}</p>
           {report && (
             <p class="about-database">
-              Database {shortClientId(report)} · {report.tables} tables · stored in {storedIn(report)}
+              {t('about.database', { id: shortClientId(report), tables: report.tables, where: storedIn(report) })}
             </p>
           )}
           <p class="about-standalone">{t('about.standalone')}</p>
-          <p class="muted">
-            To update, run the newer setup file over this one (from a USB stick is fine). Your records stay on this computer and are still
-            here afterwards; open this page to see the new version.
-          </p>
+          <p class="muted">{t('about.update')}</p>
         </Card>
       </div>
     </div>
