@@ -2,6 +2,7 @@ import { useEffect } from 'preact/hooks';
 import { t } from '../i18n/locale';
 import { Card, PageHeader, Tag } from './Page';
 import { farm, status } from './startup';
+import { isDesktop } from '../host/bridge';
 import { info, kindTag, loadAppInfo, shortClientId, storedIn } from './thisComputer';
 
 export function About() {
@@ -9,15 +10,17 @@ export function About() {
   const i = info.value;
   const report = status.value?.report ?? null;
   const name = farm.value?.name ?? '';
+  // The browser preview has no installed version or computer to name.
+  const desktop = isDesktop();
   return (
     <div class="page">
       <PageHeader title={t('nav.about')} description={t('about.pageHint')} />
       <div class="cards">
         <Card title={t('about.appName')}>
           <p class="about-version">
-            {t('about.version', { version: i ? i.version : '…' })} <Tag>{kindTag()}</Tag>
+            {t('about.version', { version: !i ? '…' : desktop ? i.version : t('about.previewVersion') })} <Tag>{kindTag()}</Tag>
           </p>
-          {i && (
+          {i && desktop && (
             <p class="about-computer">
               {t('about.computer', { os: i.os, arch: i.arch })}
               {i.identifier ? ` · ${t('about.app', { id: i.identifier })}` : ''}
