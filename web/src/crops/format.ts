@@ -1,11 +1,12 @@
-import { t } from '../i18n/locale';
+import { has, t } from '../i18n/locale';
 import { formatDay, monthName } from '../ui/dates';
 import type { CropInfo, SowingStatus } from './cropsApi';
 
 // Names shown on the crop screens.
 
+// The catalogue's own name for a crop the core knows, else the core's name.
 export function cropName(catalogue: CropInfo[], key: string): string {
-  return catalogue.find((c) => c.key === key)?.name ?? key;
+  return has(`crops.crop.${key}`) ? t(`crops.crop.${key}`) : (catalogue.find((c) => c.key === key)?.name ?? key);
 }
 
 export function statusText(status: SowingStatus | string): string {

@@ -1,3 +1,4 @@
+import { formatDay } from '../ui/dates';
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
@@ -121,7 +122,7 @@ function RecentCard({ tmr, open }: { tmr: TmrData; open: (o: Open) => void }) {
           <tbody>
             {tmr.recent.map((f) => (
               <tr key={f.id} class={f.undone_at ? 'undone' : ''}>
-                <td>{f.feed_date}</td>
+                <td>{formatDay(f.feed_date)}</td>
                 <td>{f.group_name}</td>
                 <td>
                   {t(f.as_planned ? 'tmr.recent.asPlanned' : 'tmr.recent.changed')}
