@@ -60,8 +60,12 @@ after(async () => {
   await server?.stop();
 });
 
+// The breeds the forms offer have Urdu names; only a breed the farm typed may stay Latin.
+const OFFERED_BREEDS = new Set(['Holstein Friesian', 'Jersey', 'Sahiwal', 'Cholistani', 'Red Sindhi', 'Nili-Ravi', 'Kundhi (buffalo)', 'Cross-bred']);
+
 function harvest(value, out, key = '') {
   if (typeof value === 'string') {
+    if (key === 'breed' && OFFERED_BREEDS.has(value)) return;
     if (NAME_KEYS.has(key) && /[A-Za-z]/.test(value)) out.add(value.trim());
   } else if (Array.isArray(value)) {
     for (const v of value) harvest(v, out, key);
