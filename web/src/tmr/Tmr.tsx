@@ -157,7 +157,7 @@ function UndoDialog({ tmr, feeding, onClose, onDone }: { tmr: TmrData; feeding: 
     <ConfirmDialog title={t('tmr.undo.title')} cancel={t('tmr.cancel')} confirm={t('tmr.undo.confirm')} failed={t('tmr.saveFailed')}
       act={() => undoFeeding(feeding.id).then(() => onDone(t('tmr.undo.done')))} onClose={onClose}>
       <p>
-        {t('tmr.undo.text', { group: feeding.group_name, date: feeding.feed_date, kg: `${feeding.total_kg.toFixed(1)} kg` })}
+        {t('tmr.undo.text', { group: feeding.group_name, date: formatDay(feeding.feed_date), kg: `${feeding.total_kg.toFixed(1)} kg` })}
         {tmr.feed_store ? t('tmr.undo.store') : ''}
         {t('tmr.undo.stays')}
       </p>
