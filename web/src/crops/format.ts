@@ -21,6 +21,11 @@ export function kindText(kind: string): string {
   return kind === 'cut' ? t('crops.kind.cut') : categoryText(kind);
 }
 
+// A unit of the crop forms in the language shown ("acre", "ایکڑ").
+export function unitText(unit: string): string {
+  return has(`crops.unit.${unit}`) ? t(`crops.unit.${unit}`) : unit;
+}
+
 export function monthShort(m: number): string {
   return monthName(m);
 }
