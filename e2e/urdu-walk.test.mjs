@@ -146,12 +146,23 @@ async function settled() {
   return last;
 }
 
-const found = [];
+// Each offending line once, with the screens it was seen on (the side bar's
+// own lines would otherwise repeat for every screen).
+const found = new Map();
 function check(where, text) {
   for (const line of text.split('\n')) {
     const runs = latinLeft(line, allowedNames);
-    if (runs.length) found.push(`${where}: ${JSON.stringify(line.trim().slice(0, 140))}  [${[...new Set(runs)].join(', ')}]`);
+    if (runs.length === 0) continue;
+    const key = `${JSON.stringify(line.trim().slice(0, 140))}  [${[...new Set(runs)].join(', ')}]`;
+    if (!found.has(key)) found.set(key, new Set());
+    found.get(key).add(where);
   }
+}
+function report() {
+  return [...found].map(([line, where]) => {
+    const screens = [...where];
+    return `${screens.slice(0, 3).join(', ')}${screens.length > 3 ? ` (+${screens.length - 3} more)` : ''}: ${line}`;
+  });
 }
 
 async function open(path) {
@@ -206,5 +217,6 @@ test('every screen in Urdu shows no English a person reads', async () => {
   await open('/dashboard');
   await screenshot(page, 'urdu-walk-home');
 
-  assert.deepEqual(found, [], `Latin text on the Urdu screens (screen: line [runs]):\n${found.join('\n')}`);
+  const lines = report();
+  assert.deepEqual(lines, [], `Latin text on the Urdu screens (screen: line [runs]):\n${lines.join('\n')}`);
 });
