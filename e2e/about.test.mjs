@@ -14,7 +14,8 @@ test('About shows the browser preview and the database report', async () => {
   await page.getByText('Version browser preview').waitFor();
   await page.getByText('Browser preview', { exact: true }).waitFor();
   assert.equal(await page.locator('.about-standalone').textContent(), 'Standalone: nothing leaves this computer.');
-  assert.match(await page.locator('.about-computer').textContent(), /^Computer: .+ n\/a$/);
+  // The preview has no installed program or computer to describe.
+  assert.equal(await page.locator('.about-computer').count(), 0);
   assert.equal(await page.locator('.about-farm').textContent(), 'Farm Green Acres');
 
   const { report } = (await server.api('GET', '/api/app/status')).body;

@@ -97,9 +97,11 @@ test('Finance: the WhatsApp text of a statement goes to the buyer\'s number', as
   const link = new URL(url);
   assert.equal(link.origin + link.pathname, 'https://wa.me/923001234567');
   const lines = link.searchParams.get('text').split('\n');
-  assert.deepEqual(lines.slice(0, 4), ['Green Acres', 'Account: Ali Dairy', `As at ${today()}`, '']);
-  assert.match(lines[4], /^\w{3} \d{1,2} \w{3}: Milk 100 L at Rs 120 to Ali Dairy \+ Rs 12,000$/);
-  assert.match(lines[5], /^\w{3} \d{1,2} \w{3}: Payment from Ali Dairy - Rs 5,000$/);
+  // A statement's dates carry their year.
+  assert.deepEqual([lines[0], lines[1], lines[3]], ['Green Acres', 'Account: Ali Dairy', '']);
+  assert.match(lines[2], new RegExp(`^As at ${today()} \\d{4}$`));
+  assert.match(lines[4], /^\w{3} \d{1,2} \w{3} \d{4}: Milk 100 L at Rs 120 to Ali Dairy \+ Rs 12,000$/);
+  assert.match(lines[5], /^\w{3} \d{1,2} \w{3} \d{4}: Payment from Ali Dairy - Rs 5,000$/);
   assert.deepEqual(lines.slice(6), ['', 'Balance to pay: Rs 7,000']);
   await screenshot(page, 'finance-party');
 

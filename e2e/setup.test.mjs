@@ -83,3 +83,42 @@ test('join and restore are offered but not ready yet', async () => {
     await fresh.close();
   }
 });
+
+test('the first run can be done in Urdu: the new-farm card switches, redraws and mirrors', async () => {
+  const fresh = await openApp({ timezoneId: 'Asia/Karachi' });
+  try {
+    const p = fresh.page;
+    await p.getByRole('heading', { name: 'Welcome to Velmora' }).waitFor();
+    await p.getByLabel('Farm name').fill('Sabz Bagh');
+    const card = p.locator('form.setup-card');
+    await card.getByRole('radio', { name: 'اردو' }).check();
+    assert.deepEqual(await p.evaluate(() => [document.documentElement.lang, document.documentElement.dir]), ['ur', 'rtl']);
+    await p.getByRole('heading', { level: 1, name: 'ویلمورا میں خوش آمدید' }).waitFor();
+    // What was typed stays; every label is Urdu; the form runs from the right.
+    assert.equal(await p.getByLabel('فارم کا نام').inputValue(), 'Sabz Bagh');
+    // The card's own words: every text outside the list boxes (whose country and zone names are the platform's).
+    const text = await card.evaluate((el) => {
+      const out = [];
+      const walk = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      for (let n = walk.nextNode(); n; n = walk.nextNode()) if (!n.parentElement.closest('select')) out.push(n.textContent);
+      return out.join(' ');
+    });
+    const latin = text.replace(/English/g, '').match(/[A-Za-z]{2,}/g);
+    assert.equal(latin, null, `English left on the Urdu card: ${latin}`);
+    const cardBox = await card.boundingBox();
+    const title = await card.locator('.card-title').boundingBox();
+    assert.ok(title.x + title.width > cardBox.x + cardBox.width - 40, 'the title starts at the right edge');
+    assert.equal(await card.locator('input[name=name]').evaluate((el) => getComputedStyle(el).direction), 'rtl');
+    await screenshot(p, 'setup-urdu');
+
+    await p.getByRole('button', { name: 'فارم بنائیں' }).click();
+    await p.getByRole('heading', { level: 1, name: 'Sabz Bagh' }).waitFor();
+    // Home follows in Urdu, its date in Urdu words.
+    const today = await p.locator('.page-header p').first().innerText();
+    assert.doesNotMatch(today, /[A-Za-z]/, `Home's date: ${today}`);
+    assert.equal(await p.locator('.sidebar .brand-sub').innerText(), 'فارم کا انتظام');
+    assert.deepEqual(fresh.errors, []);
+  } finally {
+    await fresh.close();
+  }
+});

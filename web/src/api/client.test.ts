@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { ApiError, NO_ANSWER, activity, messageOf, request } from './client';
+import { ApiError, noAnswer, activity, messageOf, request } from './client';
 
 function answer(status: number, body: string) {
   vi.stubGlobal('fetch', vi.fn(async () => new Response(body, { status, headers: { 'Content-Type': 'application/json' } })));
@@ -60,7 +60,7 @@ describe('calling the local API', () => {
       }),
     );
     const e = await refusal(request('GET', '/api/app/status'));
-    expect([e.message, e.code, e.status]).toEqual([NO_ANSWER, 'network', 0]);
+    expect([e.message, e.code, e.status]).toEqual([noAnswer(), 'network', 0]);
     expect(activity.running).toBe(0);
   });
 });

@@ -1,3 +1,4 @@
+import { t } from '../i18n/locale';
 // Every call to the local API goes through here: JSON in and out, refusals
 // turned into one message to show, and the page's own request activity
 // counted (outside changes are only noticed while the page is quiet).
@@ -18,8 +19,9 @@ export class ApiError extends Error {
   }
 }
 
-export const NO_ANSWER = 'Velmora did not answer. Check that it is still running, then try again.';
-const BAD_ANSWER = 'Velmora gave an answer this page could not read.';
+// Written when the failure happens, in the language then shown.
+export const noAnswer = (): string => t('shell.noAnswer');
+const badAnswer = (): string => t('shell.badAnswer');
 
 // What the page's requests are doing right now.
 export const activity = { running: 0, lastEndedAt: 0 };
@@ -28,7 +30,7 @@ function refusalFrom(status: number, body: unknown): ApiError {
   const b = body && typeof body === 'object' ? (body as Record<string, unknown>) : {};
   const code = typeof b.code === 'string' ? b.code : null;
   if (typeof b.error === 'string' && b.error.trim() !== '') return new ApiError(b.error, status, code, true, body);
-  return new ApiError(`Velmora refused the request (${status}).`, status, code, false, body);
+  return new ApiError(t('shell.refused', { status }), status, code, false, body);
 }
 
 async function readJson(res: Response): Promise<unknown> {
@@ -37,7 +39,7 @@ async function readJson(res: Response): Promise<unknown> {
   try {
     return JSON.parse(text) as unknown;
   } catch {
-    throw new ApiError(BAD_ANSWER, res.status, null, false);
+    throw new ApiError(badAnswer(), res.status, null, false);
   }
 }
 
@@ -73,7 +75,7 @@ async function send<T>(path: string, init: RequestInit): Promise<T> {
     try {
       res = await fetch(path, init);
     } catch {
-      throw new ApiError(NO_ANSWER, 0, 'network', false);
+      throw new ApiError(noAnswer(), 0, 'network', false);
     }
     const data = await readJson(res);
     // 202 is a write that waits on this computer for the Farm Server: it was

@@ -13,6 +13,7 @@ export type Listing = { state: 'looking'; last: BackupsState | null } | { state:
 export type Said = { ok: boolean; text: string; detail?: string } | null;
 
 const errorText = (e: unknown) => (e instanceof Error ? e.message : String(e));
+// The core's own words when the database is closed; shown in the page's language.
 const DB_NOT_OPEN = 'The database is not open.';
 
 // A chosen drive that is still listed stays chosen; else the first.
@@ -61,7 +62,7 @@ export function Backups() {
       setBackupSaid({ ok: true, text: t('backups.evening.saved', { n: thousands(made.records) }) });
     } catch (e) {
       const message = errorText(e);
-      setBackupSaid({ ok: false, text: message === DB_NOT_OPEN ? message : t('backups.evening.failed', { message }) });
+      setBackupSaid({ ok: false, text: message === DB_NOT_OPEN ? t('backups.dbNotOpen') : t('backups.evening.failed', { message }) });
     } finally {
       setBusy(null);
     }

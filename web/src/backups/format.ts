@@ -1,15 +1,11 @@
+import { formatClock } from '../ui/dates';
 import type { Progress } from './backupsApi';
 
-const WEEKDAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
-const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
 const NAME = /^velmora-backup-(\d{4})-(\d{2})-(\d{2})-(\d{2})(\d{2})(?:-\d{1,2})?\.json\.gz$/;
 const two = (n: number) => String(n).padStart(2, '0');
 
 // "Sun 13 Dec 2026, 17:27": the British order, the time with two digits each.
-function dateText(y: number, m: number, d: number, hh: number, mm: number): string {
-  const weekday = WEEKDAYS[new Date(Date.UTC(y, m - 1, d)).getUTCDay()];
-  return `${weekday} ${d} ${MONTHS[m - 1]} ${y}, ${two(hh)}:${two(mm)}`;
-}
+const dateText = formatClock;
 
 // A backup's name holds the PC's local time it was made at: shown as written,
 // whatever zone the page itself runs in. Null when the name is not dated.

@@ -12,7 +12,7 @@ import { linesOf, summary, toDraft, type DraftLine } from './budgetRules';
 import { CATEGORIES, UNITS } from './catalogue';
 import { CropTabs, PrintButton } from './CropTabs';
 import { getBudgets, getDraft, getPlan, setup, type Budget as BudgetT, type CropInfo } from './cropsApi';
-import { categoryText, cropName, dayText, monthShort } from './format';
+import { categoryText, cropName, dayText, monthShort, unitText } from './format';
 import { grouped, nextSowingDate, rupees, seasonLabel } from './rules';
 import './crops.css';
 
@@ -86,7 +86,7 @@ function BudgetForm({ budget, catalogue, today, onSaved, onClose }: {
                 <td><input aria-label={t('crops.budget.col.item')} value={l.item} maxLength={80} onInput={(e) => set(i, 'item', e.currentTarget.value)} /></td>
                 <td><input aria-label={t('crops.budget.col.qty')} inputMode="decimal" value={l.qty} onInput={(e) => set(i, 'qty', e.currentTarget.value)} /></td>
                 <td><select aria-label={t('crops.budget.col.unit')} value={l.unit} onChange={(e) => set(i, 'unit', e.currentTarget.value)}>
-                  {UNITS.map((u) => <option key={u} value={u}>{u}</option>)}</select></td>
+                  {UNITS.map((u) => <option key={u} value={u}>{unitText(u)}</option>)}</select></td>
                 <td><input aria-label={t('crops.budget.col.rate')} inputMode="decimal" value={l.rate} onInput={(e) => set(i, 'rate', e.currentTarget.value)} /></td>
                 <td><input aria-label={t('crops.budget.col.day')} inputMode="numeric" value={l.day} onInput={(e) => set(i, 'day', e.currentTarget.value)} /></td>
                 <td>{rupees((Number(l.qty) || 0) * (Number(l.rate) || 0))}</td>

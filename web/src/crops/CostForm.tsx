@@ -1,3 +1,4 @@
+import { monthName } from '../ui/dates';
 import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
 import { Dialog } from '../ui/Dialog';
@@ -8,7 +9,7 @@ import { problemKey, readAmount, readQuantity, valueOf } from '../ui/typedNumber
 import { useSend } from '../ui/useSend';
 import { CATEGORIES, GUIDE_RATES, ITEMS, UNITS, unitOfItem } from './catalogue';
 import { addParty, newKey, recordCrop, type SowingPage, type Step } from './cropsApi';
-import { categoryText, dayText } from './format';
+import { categoryText, dayText, unitText } from './format';
 import { rupees, suggestedRent } from './rules';
 
 const LUMP = 'lump sum';
@@ -19,18 +20,27 @@ type Typed = readonly [label: string, read: ReturnType<typeof readAmount>, kind:
 function costWhy(lump: boolean, item: string, typed: readonly Typed[], total: number, unit: string): string | null {
   if (item.trim() === '') return t('crops.why.item');
   for (const [label, read, kind] of typed)
-    if (read.kind === 'bad') return t(problemKey(read.problem, kind), { field: t(label, { unit }), n: kind === 'amount' ? 2 : 3 });
+    if (read.kind === 'bad') return t(problemKey(read.problem, kind), { field: t(label, { unit: unitText(unit) }), n: kind === 'amount' ? 2 : 3 });
   return total > 0 ? null : t(lump ? 'crops.why.amount' : 'crops.why.qtyRate');
 }
 
 // The hint under the rate: what the farm last paid, else the guide rate.
+// "Jul 2026", "Kharif 2026" or "2023-24": when a guide rate was seen.
+function asOfText(asOf: string): string {
+  const [word, year] = asOf.split(' ');
+  if (year === undefined) return asOf;
+  if (word === 'Kharif') return t('crops.season.kharif', { year });
+  const month = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'].indexOf(word ?? '') + 1;
+  return month > 0 ? `${monthName(month)} ${year}` : asOf;
+}
+
 export function rateHint(page: Pick<SowingPage, 'lastRates'>, item: string, unit: string): { rate: number; text: string } | null {
   const name = item.trim().toLowerCase();
   if (!name || unit === LUMP) return null;
   const last = page.lastRates.find((r) => r.item.toLowerCase() === name && r.unit === unit);
   if (last) return { rate: last.rate, text: t('crops.cost.lastPaid', { rate: rupees(last.rate), date: dayText(last.date) }) };
   const guide = GUIDE_RATES.find((g) => g.item.toLowerCase() === name && g.unit === unit);
-  if (guide) return { rate: guide.rate, text: t('crops.cost.guide', { rate: rupees(guide.rate), source: guide.source, asOf: guide.asOf }) };
+  if (guide) return { rate: guide.rate, text: t('crops.cost.guide', { rate: rupees(guide.rate), source: t(`crops.source.${guide.source}`), asOf: asOfText(guide.asOf) }) };
   return null;
 }
 
@@ -95,14 +105,14 @@ export function CostForm({ page, step, today, onSaved, onClose }: {
         <TextField label={t('crops.cost.item')} name="cost-item" list={listId} value={item} maxLength={80} onValue={chooseItem} />
         <datalist id={listId}>{(ITEMS[category] ?? []).map((i) => <option key={i} value={i} />)}</datalist>
         <SelectField label={t('crops.cost.unit')} name="cost-unit" value={unit} onValue={setUnit}
-          options={UNITS.map((u) => [u, u === LUMP ? t('crops.cost.lump') : t('crops.cost.per', { unit: u })])} />
+          options={UNITS.map((u) => [u, u === LUMP ? t('crops.cost.lump') : t('crops.cost.per', { unit: unitText(u) })])} />
         {lump ? (
           <TextField label={t('crops.cost.amount')} name="cost-amount" inputMode="decimal" value={amount} onValue={setAmount}
             hint={rent !== null ? t('crops.cost.rent', { amount: rupees(rent), acres: s.acres }) : undefined} />
         ) : (
           <>
             <TextField label={t('crops.cost.qty')} name="cost-qty" inputMode="decimal" value={qty} onValue={setQty} />
-            <TextField label={t('crops.cost.rate', { unit })} name="cost-rate" inputMode="decimal" value={rate} onValue={setRate} />
+            <TextField label={t('crops.cost.rate', { unit: unitText(unit) })} name="cost-rate" inputMode="decimal" value={rate} onValue={setRate} />
             {hint && (
               <button type="button" class="link-button" onClick={() => setRate(String(hint.rate))}>{hint.text}</button>
             )}

@@ -7,7 +7,7 @@ import { hrefOf } from '../shell/router';
 import { useLoad } from '../ui/useLoad';
 import { CropTabs, PrintButton } from './CropTabs';
 import { getCompare, getCosting, getPlan, type CostingRow, type CropInfo, type Season } from './cropsApi';
-import { categoryText, cropName } from './format';
+import { categoryText, cropName, unitText } from './format';
 import { changeText, grouped, rupees } from './rules';
 import './crops.css';
 
@@ -106,7 +106,7 @@ function CompareCard({ seasons, catalogue }: { seasons: Season[]; catalogue: Cro
                 {r.result.items.map((i) => (
                   <tr key={`${i.category}-${i.item}-${i.unit}`}>
                     <th scope="row">{i.item}<br /><span class="muted">{categoryText(i.category)}</span></th>
-                    <td>{i.unit || t('crops.cost.lump')}</td>
+                    <td>{i.unit ? unitText(i.unit) : t('crops.cost.lump')}</td>
                     {two && <><td>{i.a?.qtyPerAcre?.toFixed(2) ?? '—'}</td><td>{money(i.a?.rate ?? null)}</td><td>{i.a ? rupees(i.a.perAcre) : '—'}</td></>}
                     <td>{i.b?.qtyPerAcre?.toFixed(2) ?? '—'}</td><td>{money(i.b?.rate ?? null)}</td><td>{i.b ? rupees(i.b.perAcre) : '—'}</td>
                     {two && <td>{money(i.aQtyAtBRate)}</td>}

@@ -142,9 +142,9 @@ export function SowingCalendar({ catalogue }: { catalogue: CropInfo[] }) {
           <tbody>
             {catalogue.map((c) => (
               <tr key={c.key}>
-                <th scope="row">{c.name}</th>
+                <th scope="row">{cropName(catalogue, c.key)}</th>
                 {months.map((m) => {
-                  const mark = [c.sow.includes(m) ? 'S' : '', c.cut.includes(m) ? 'C' : ''].filter(Boolean).join('·');
+                  const mark = [c.sow.includes(m) ? t('crops.calendar.sowMark') : '', c.cut.includes(m) ? t('crops.calendar.cutMark') : ''].filter(Boolean).join('·');
                   return <td key={m} class={SHORT_MONTHS.includes(m) ? 'short' : ''}>{mark}</td>;
                 })}
               </tr>

@@ -45,28 +45,28 @@ export interface GuideRate {
   unit: string;
   rate: number;
   asOf: string;
-  source: string;
+  source: string; // a key under crops.source in the catalogues
 }
 
 export const GUIDE_RATES: GuideRate[] = [
-  { item: 'DAP', unit: 'bag', rate: 16055, asOf: 'Jul 2026', source: 'official average' },
-  { item: 'Urea', unit: 'bag', rate: 4646, asOf: 'Jul 2026', source: 'official average' },
-  { item: 'NP', unit: 'bag', rate: 10101, asOf: 'Jul 2026', source: 'official average' },
-  { item: 'CAN', unit: 'bag', rate: 4283, asOf: 'Jul 2026', source: 'official average' },
-  { item: 'SOP', unit: 'bag', rate: 16885, asOf: '2026', source: 'retail listing [W]' },
-  { item: 'Farmyard manure', unit: 'trolley', rate: 4000, asOf: '2023-24', source: 'API cost sheet' },
-  { item: 'Rotavator', unit: 'acre', rate: 2500, asOf: '2022-23', source: 'API cost sheet' },
-  { item: 'Ploughing', unit: 'acre', rate: 2500, asOf: '2023-24', source: 'API cost sheet' },
-  { item: 'Planking', unit: 'acre', rate: 1250, asOf: '2023-24', source: 'API cost sheet' },
-  { item: 'Laser levelling', unit: 'acre', rate: 3500, asOf: '2023-24', source: 'API cost sheet' },
-  { item: 'Canal water (abiana)', unit: 'acre', rate: 1650, asOf: 'Kharif 2026', source: 'Punjab notification (Rabi 850)' },
-  { item: 'Tubewell irrigation', unit: 'irrigation', rate: 1500, asOf: '2023-24', source: 'API cost sheet' },
-  { item: 'Weedicide', unit: 'acre', rate: 3000, asOf: '2023-24', source: 'API cost sheet, with spraying' },
-  { item: 'Daily-wage labour', unit: 'man-day', rate: 1600, asOf: '2023-24', source: 'API cost sheet' },
-  { item: 'Hybrid maize seed', unit: 'bag', rate: 15000, asOf: '2026', source: 'retail, 1 bag = 1 acre [W]' },
-  { item: 'Oats seed', unit: 'kg', rate: 300, asOf: '2025-26', source: 'retail [W]' },
-  { item: 'Wheat seed', unit: 'kg', rate: 150, asOf: '2023-24', source: 'API cost sheet' },
-  { item: 'Chopper contractor', unit: 'acre', rate: 8000, asOf: '2022', source: 'SMEDA, likely low now' },
+  { item: 'DAP', unit: 'bag', rate: 16055, asOf: 'Jul 2026', source: 'official' },
+  { item: 'Urea', unit: 'bag', rate: 4646, asOf: 'Jul 2026', source: 'official' },
+  { item: 'NP', unit: 'bag', rate: 10101, asOf: 'Jul 2026', source: 'official' },
+  { item: 'CAN', unit: 'bag', rate: 4283, asOf: 'Jul 2026', source: 'official' },
+  { item: 'SOP', unit: 'bag', rate: 16885, asOf: '2026', source: 'retailListing' },
+  { item: 'Farmyard manure', unit: 'trolley', rate: 4000, asOf: '2023-24', source: 'api' },
+  { item: 'Rotavator', unit: 'acre', rate: 2500, asOf: '2022-23', source: 'api' },
+  { item: 'Ploughing', unit: 'acre', rate: 2500, asOf: '2023-24', source: 'api' },
+  { item: 'Planking', unit: 'acre', rate: 1250, asOf: '2023-24', source: 'api' },
+  { item: 'Laser levelling', unit: 'acre', rate: 3500, asOf: '2023-24', source: 'api' },
+  { item: 'Canal water (abiana)', unit: 'acre', rate: 1650, asOf: 'Kharif 2026', source: 'punjab' },
+  { item: 'Tubewell irrigation', unit: 'irrigation', rate: 1500, asOf: '2023-24', source: 'api' },
+  { item: 'Weedicide', unit: 'acre', rate: 3000, asOf: '2023-24', source: 'apiSpray' },
+  { item: 'Daily-wage labour', unit: 'man-day', rate: 1600, asOf: '2023-24', source: 'api' },
+  { item: 'Hybrid maize seed', unit: 'bag', rate: 15000, asOf: '2026', source: 'retailAcre' },
+  { item: 'Oats seed', unit: 'kg', rate: 300, asOf: '2025-26', source: 'retail' },
+  { item: 'Wheat seed', unit: 'kg', rate: 150, asOf: '2023-24', source: 'api' },
+  { item: 'Chopper contractor', unit: 'acre', rate: 8000, asOf: '2022', source: 'smeda' },
 ];
 
 // The unit a known item is bought in: its guide rate's unit.

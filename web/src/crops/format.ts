@@ -1,10 +1,12 @@
-import { t } from '../i18n/locale';
+import { has, t } from '../i18n/locale';
+import { formatDay, monthName } from '../ui/dates';
 import type { CropInfo, SowingStatus } from './cropsApi';
 
 // Names shown on the crop screens.
 
+// The catalogue's own name for a crop the core knows, else the core's name.
 export function cropName(catalogue: CropInfo[], key: string): string {
-  return catalogue.find((c) => c.key === key)?.name ?? key;
+  return has(`crops.crop.${key}`) ? t(`crops.crop.${key}`) : (catalogue.find((c) => c.key === key)?.name ?? key);
 }
 
 export function statusText(status: SowingStatus | string): string {
@@ -19,14 +21,18 @@ export function kindText(kind: string): string {
   return kind === 'cut' ? t('crops.kind.cut') : categoryText(kind);
 }
 
+// A unit of the crop forms in the language shown ("acre", "ایکڑ").
+export function unitText(unit: string): string {
+  return has(`crops.unit.${unit}`) ? t(`crops.unit.${unit}`) : unit;
+}
+
 export function monthShort(m: number): string {
-  return new Date(Date.UTC(2000, m - 1, 1)).toLocaleString('en-GB', { month: 'short', timeZone: 'UTC' });
+  return monthName(m);
 }
 
 export function dayText(date: string | null): string {
   if (!date) return '—';
-  const d = new Date(`${date}T00:00:00Z`);
-  return d.toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric', timeZone: 'UTC' });
+  return formatDay(date, { weekday: false, year: true });
 }
 
 export function lateText(late: number): string {

@@ -1,3 +1,4 @@
+import { t } from '../i18n/locale';
 import type { CostRow, CropInfo, Plan, Sowing, Step } from './cropsApi';
 
 // The crop screens' own rules, free of the page so they can be tested.
@@ -55,9 +56,10 @@ export function seasonLabel(date: string, crop: CropInfo | undefined): string {
   const year = Number(date.slice(0, 4));
   const month = Number(date.slice(5, 7));
   const two = (n: number) => String(((n % 100) + 100) % 100).padStart(2, '0');
-  if (month >= 9) return `Rabi ${year}-${two(year + 1)}`;
-  if (month <= 3) return crop?.season === 'Rabi' ? `Rabi ${year - 1}-${two(year)}` : `Spring ${year}`;
-  return `Kharif ${year}`;
+  // A suggestion for a text the farm keeps: written in the language shown.
+  if (month >= 9) return t('crops.season.rabi', { years: `${year}-${two(year + 1)}` });
+  if (month <= 3) return crop?.season === 'Rabi' ? t('crops.season.rabi', { years: `${year - 1}-${two(year)}` }) : t('crops.season.spring', { year });
+  return t('crops.season.kharif', { year });
 }
 
 // Today when today is in a sowing month, else the first of the next one.

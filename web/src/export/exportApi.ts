@@ -1,4 +1,4 @@
-import { ApiError, activity, api, NO_ANSWER } from '../api/client';
+import { ApiError, activity, api, noAnswer } from '../api/client';
 
 // The export routes of the core. Both exports are written by the core into
 // Documents, in Velmora exports; the download also answers the ZIP's bytes.
@@ -65,7 +65,7 @@ export async function downloadFarmData(): Promise<FarmData> {
         credentials: 'same-origin',
       });
     } catch {
-      throw new ApiError(NO_ANSWER, 0, 'network', false);
+      throw new ApiError(noAnswer(), 0, 'network', false);
     }
     if (!res.ok) {
       let error: unknown = null;

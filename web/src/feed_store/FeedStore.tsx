@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
 import { t } from '../i18n/locale';
+import { formatDay } from '../ui/dates';
 import { Card, PageHeader } from '../shell/Page';
 import { ConfirmDialog } from '../ui/ConfirmDialog';
 import { SectionNotReady, useSectionLoad } from '../ui/SectionScreen';
@@ -9,8 +10,7 @@ import { getStore, undoMove, type Move, type Store } from './storeApi';
 import './feedStore.css';
 
 function dateText(date: string): string {
-  const d = new Date(`${date}T00:00:00Z`);
-  return d.toLocaleDateString('en-GB', { weekday: 'short', day: 'numeric', month: 'short', timeZone: 'UTC' });
+  return formatDay(date);
 }
 
 export function kindText(m: Move): string {

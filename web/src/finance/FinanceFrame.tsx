@@ -1,5 +1,6 @@
+import { t } from '../i18n/locale';
 import type { ComponentChildren } from 'preact';
-import { financeLang, ft, setFinanceLang } from './financeLang';
+import { chooseFinanceLang, financeLang, ft } from './financeLang';
 import { directionOf } from '../i18n/languages';
 import './finance.css';
 
@@ -17,8 +18,8 @@ export function FinanceFrame({ children, class: cls }: { children: ComponentChil
 export function FinanceLangButton() {
   const urdu = financeLang.value === 'ur';
   return (
-    <button type="button" class="finance-lang" lang={urdu ? 'en' : 'ur'} aria-label={urdu ? 'Show in English' : 'Show in Urdu'}
-      onClick={() => setFinanceLang(urdu ? 'en' : 'ur')}>
+    <button type="button" class="finance-lang" lang={urdu ? 'en' : 'ur'} aria-label={urdu ? t('finance.showIn.en') : t('finance.showIn.ur')}
+      onClick={() => chooseFinanceLang(urdu ? 'en' : 'ur')}>
       {urdu ? 'English' : 'اردو'}
     </button>
   );

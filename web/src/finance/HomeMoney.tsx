@@ -1,3 +1,5 @@
+// Home's tiles speak the page's language; the finance screens keep their own.
+import { t } from '../i18n/locale';
 import { useEffect, useState } from 'preact/hooks';
 import { atLeast } from '../shell/gate';
 import { FigureTile } from '../shell/HomeParts';
@@ -38,12 +40,12 @@ export function MoneyTiles() {
     <>
       <FigureTile
         class="money-home"
-        label="Money in hand"
+        label={t('finance.moneyInHand')}
         href="/finance"
         value={s ? rs(moneyInHand(s.money)) : '…'}
-        hint={s && `Cash ${rs(s.money.cash)} · Bank ${rs(s.money.bank)}`}
+        hint={s && `${t('finance.cash')} ${rs(s.money.cash)} · ${t('finance.bank')} ${rs(s.money.bank)}`}
       />
-      <FigureTile class="receivables-home" label="Receivables" href="/finance" value={s ? rs(s.theyOweMe) : '…'} hint={s && `Payables ${rs(s.iOwe)}`} />
+      <FigureTile class="receivables-home" label={t('finance.receivables')} href="/finance" value={s ? rs(s.theyOweMe) : '…'} hint={s && `${t('finance.payables')} ${rs(s.iOwe)}`} />
     </>
   );
 }
@@ -55,20 +57,20 @@ export function ThisMonthCard() {
   const s = summary === 'failed' ? EMPTY : summary;
   const profit = s?.month.profit ?? 0;
   return (
-    <Card title="This month" class="month-home">
+    <Card title={t('finance.thisMonth')} class="month-home">
       {s ? (
         <dl class="month-figures">
-          <dt>Income</dt>
+          <dt>{t('finance.income')}</dt>
           <dd>{rs(s.month.income)}</dd>
-          <dt>Costs</dt>
+          <dt>{t('finance.costs')}</dt>
           <dd>{rs(s.month.expense)}</dd>
-          <dt>{profit < 0 ? 'Loss (before tax)' : 'Profit (before tax)'}</dt>
+          <dt>{profit < 0 ? t('finance.loss') : t('finance.profit')}</dt>
           <dd class={profit < 0 ? 'error' : 'success'}>{rs(Math.abs(profit))}</dd>
         </dl>
       ) : (
         <p class="muted">…</p>
       )}
-      <a href={hrefOf('/finance')}>Open Finance</a>
+      <a href={hrefOf('/finance')}>{t('home.openFinance')}</a>
     </Card>
   );
 }

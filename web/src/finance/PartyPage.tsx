@@ -47,7 +47,7 @@ function Account({ account: a, today, onSaved }: { account: PartyAccount; today:
       <BackLink />
       <FinanceHeader
         title={a.party.name}
-        sub={ft('finance.party.asAt', { farm: a.farmName, date: bookDate(today) })}
+        sub={ft('finance.party.asAt', { farm: a.farmName, date: bookDate(today, true) })}
         actions={
           <>
             <button type="button" class="primary" onClick={() => share(whatsappLink(a.party.phone, text))}>{ft('finance.party.whatsapp')}</button>
@@ -77,7 +77,7 @@ function Account({ account: a, today, onSaved }: { account: PartyAccount; today:
                 const c = addedOrPaid(r, a.party.balance);
                 return (
                   <tr key={r.entry_id}>
-                    <td>{bookDate(r.date)}</td>
+                    <td>{bookDate(r.date, true)}</td>
                     <td>{r.memo ?? ft('finance.entry')}</td>
                     <td class="num">{c.added === null ? '' : grouped(c.added)}</td>
                     <td class="num">{c.paid === null ? '' : grouped(c.paid)}</td>

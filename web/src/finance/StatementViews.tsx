@@ -91,7 +91,7 @@ function LedgerCard({ l, cash }: { l: AccountLedger; cash: boolean }) {
         <Table head={[ft('finance.col.date'), ft('finance.col.no'), ft('finance.col.details'), [ft(cash ? 'finance.col.in' : 'finance.col.debit'), 'num'], [ft(cash ? 'finance.col.out' : 'finance.col.credit'), 'num'], [ft('finance.col.balance'), 'num']]}>
           {l.lines.map((x, i) => (
             <tr key={i}>
-              <td>{bookDate(x.date)}</td>
+              <td>{bookDate(x.date, true)}</td>
               <td class="num">{x.voucher_no}</td>
               <td>{[x.memo ?? ft('finance.entry'), x.party].filter(Boolean).join(' · ')}</td>
               <td class="num">{blankIfZero(x.debit)}</td>

@@ -36,7 +36,7 @@ export function Statements() {
       <BackLink />
       <FinanceHeader
         title={ft('finance.statements')}
-        sub={periodic ? ft('finance.reports.fromTo', { from: bookDate(period.from), to: bookDate(period.to) }) : ft('finance.reports.asAt', { date: bookDate(period.to) })}
+        sub={periodic ? ft('finance.reports.fromTo', { from: bookDate(period.from, true), to: bookDate(period.to, true) }) : ft('finance.reports.asAt', { date: bookDate(period.to, true) })}
         actions={
           <>
             <a class="button" href="#/finance/books">{ft('finance.reports.books')}</a>

@@ -1,9 +1,10 @@
-// Dates on the Books screen: "Mon 30 Jun", with the year in the
-// year-closing texts ("Mon 30 Jun 2025"). Dates are calendar days, so they
-// are read and shown in UTC and never shift with the PC's zone.
+import { formatDay } from '../ui/dates';
+import { financeLang } from './financeLang';
 
-const DAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
-const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+// Dates on the finance screens: "Mon 30 Jun", with the year in statements
+// and the year-closing texts ("Mon 30 Jun 2025"), in the finance screens'
+// own language. Dates are calendar days, so they are read and shown in UTC
+// and never shift with the PC's zone.
 
 function parts(iso: string): Date {
   const [y = 1970, m = 1, d = 1] = iso.split('-').map(Number);
@@ -11,9 +12,7 @@ function parts(iso: string): Date {
 }
 
 export function bookDate(iso: string, withYear = false): string {
-  const d = parts(iso);
-  const text = `${DAYS[d.getUTCDay()]} ${d.getUTCDate()} ${MONTHS[d.getUTCMonth()]}`;
-  return withYear ? `${text} ${d.getUTCFullYear()}` : text;
+  return formatDay(iso, { year: withYear, lang: financeLang.value });
 }
 
 function iso(d: Date): string {

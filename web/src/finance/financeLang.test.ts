@@ -1,10 +1,11 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { locale } from '../i18n/locale';
-import { FINANCE_LANG_KEY, financeDir, financeLang, ft, readFinanceLang, setFinanceLang } from './financeLang';
+import { locale, setLocale } from '../i18n/locale';
+import { FINANCE_LANG_KEY, chooseFinanceLang, financeDir, financeLang, followAppLang, ft, readFinanceLang, setFinanceLang } from './financeLang';
 import { balanceText, formBalanceText, grouped } from './money';
 
 afterEach(() => {
-  setFinanceLang('en');
+  setLocale('en');
+  followAppLang();
   localStorage.clear();
 });
 
@@ -12,15 +13,30 @@ describe('the finance language', () => {
   it.each([
     ['ur', 'ur'],
     ['en', 'en'],
-    [null, 'en'],
-    ['UR', 'en'],
-    ['fr', 'en'],
+    [null, null],
+    ['UR', null],
+    ['fr', null],
   ])('stored %o reads as %s', (stored, lang) => {
     expect(readFinanceLang({ getItem: () => stored })).toBe(lang);
   });
 
-  it('is English when storage cannot be read', () => {
-    expect(readFinanceLang({ getItem: () => { throw new Error('denied'); } })).toBe('en');
+  it('is no choice when storage cannot be read', () => {
+    expect(readFinanceLang({ getItem: () => { throw new Error('denied'); } })).toBeNull();
+  });
+
+  it("follows the program's language until someone chooses otherwise on a finance screen", () => {
+    setLocale('ur');
+    expect([financeLang.value, financeDir(), ft('finance.title')]).toEqual(['ur', 'rtl', 'حساب کتاب']);
+    chooseFinanceLang('en');
+    expect(localStorage.getItem(FINANCE_LANG_KEY)).toBe('en');
+    setLocale('en');
+    setLocale('ur');
+    expect(financeLang.value).toBe('en');
+    // Choosing the program's language again is following it again.
+    chooseFinanceLang('ur');
+    expect(localStorage.getItem(FINANCE_LANG_KEY)).toBeNull();
+    setLocale('en');
+    expect(financeLang.value).toBe('en');
   });
 
   it('switches the finance labels and direction only, and is kept', () => {

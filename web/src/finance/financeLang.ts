@@ -1,24 +1,26 @@
-import { signal } from '@preact/signals';
+import { computed, signal } from '@preact/signals';
+import { locale } from '../i18n/locale';
 import en from '../i18n/en.json';
 import ur from '../i18n/ur.json';
 import { directionOf, isLocale, type Locale } from '../i18n/languages';
 import type { Args } from '../i18n/message';
 import { makeTranslator, translate } from '../i18n/translator';
 
-// The finance screens keep a language of their own, apart from the rest of
-// the program: a farmer may read the books in Urdu while the program is in
-// English, or the other way round. English when nothing is stored.
+// The finance screens may keep a language of their own: a farmer may read
+// the books in Urdu while the program is in English, or the other way round.
+// Until someone chooses one on a finance screen, they follow the program's.
 export const FINANCE_LANG_KEY = 'finance-lang';
 
 const english = makeTranslator('en', en);
 const urdu = makeTranslator('ur', ur);
 
-export function readFinanceLang(storage: Pick<Storage, 'getItem'> | null | undefined): Locale {
+// The stored choice, or null when nobody has chosen.
+export function readFinanceLang(storage: Pick<Storage, 'getItem'> | null | undefined): Locale | null {
   try {
     const v = storage?.getItem(FINANCE_LANG_KEY);
-    return isLocale(v) ? v : 'en';
+    return isLocale(v) ? v : null;
   } catch {
-    return 'en';
+    return null;
   }
 }
 
@@ -30,7 +32,9 @@ function storage(): Storage | null {
   }
 }
 
-export const financeLang = signal<Locale>(readFinanceLang(storage()));
+const chosen = signal<Locale | null>(readFinanceLang(storage()));
+
+export const financeLang = computed<Locale>(() => chosen.value ?? locale.value);
 
 export function setFinanceLang(code: Locale): void {
   try {
@@ -38,7 +42,24 @@ export function setFinanceLang(code: Locale): void {
   } catch {
     // Not stored: the screen still switches for now.
   }
-  financeLang.value = code;
+  chosen.value = code;
+}
+
+// Back to following the program's language (and nothing stored).
+export function followAppLang(): void {
+  try {
+    storage()?.removeItem(FINANCE_LANG_KEY);
+  } catch {
+    // Nothing stored to remove.
+  }
+  chosen.value = null;
+}
+
+// The finance screens' own switch: choosing the program's language is no
+// choice of their own, so they follow the program again.
+export function chooseFinanceLang(code: Locale): void {
+  if (code === locale.value) followAppLang();
+  else setFinanceLang(code);
 }
 
 export function financeDir(): 'ltr' | 'rtl' {

@@ -1,3 +1,5 @@
+import { monthName } from '../ui/dates';
+import { financeLang } from './financeLang';
 import type { AccountLedger, PartyKind, ReportName, StatementRow } from './financeApi';
 
 // Dates are calendar days: worked out in UTC so the PC's zone never shifts them.
@@ -6,7 +8,6 @@ function day(iso: string): Date {
   return new Date(Date.UTC(y, m - 1, d));
 }
 const iso = (d: Date) => d.toISOString().slice(0, 10);
-const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
 
 export const REPORTS: ReportName[] = ['profit_loss', 'cash_book', 'ageing', 'balance_sheet', 'herd_value', 'ledger', 'trial_balance'];
 export const PERIOD_REPORTS: ReportName[] = ['profit_loss', 'cash_book', 'herd_value', 'ledger'];
@@ -65,7 +66,7 @@ export function chartMonths(from: string, to: string): { from: string; to: strin
     months.push({
       from: iso(m),
       to: iso(last < end ? last : end),
-      label: MONTHS[m.getUTCMonth()] + (m.getUTCMonth() === 0 || months.length === 0 ? ` ${m.getUTCFullYear()}` : ''),
+      label: monthName(m.getUTCMonth() + 1, { lang: financeLang.value }) + (m.getUTCMonth() === 0 || months.length === 0 ? ` ${m.getUTCFullYear()}` : ''),
     });
   }
   return months;

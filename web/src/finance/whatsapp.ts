@@ -1,5 +1,6 @@
 import { bookDate } from './bookDates';
 import type { StatementRow } from './financeApi';
+import { ft } from './financeLang';
 import { rs } from './money';
 
 export const SHOWN_ROWS = 8;
@@ -15,18 +16,19 @@ export function waNumber(typed: string | null | undefined): string | null {
   return /^[0-9]{10,15}$/.test(s) ? s : null;
 }
 
-// The statement text sent to the person: the farm, the account, the last
-// few entries oldest first, then what stands between them and the farm.
+// The statement text sent to the person, in the finance screens' language:
+// the farm, the account, the last few entries oldest first, then what stands
+// between them and the farm. Its dates carry their year.
 export function statementText(farmName: string, partyName: string, day: string, rows: StatementRow[], balance: number): string {
-  const lines = [farmName, `Account: ${partyName}`, `As at ${bookDate(day)}`, ''];
-  if (rows.length > SHOWN_ROWS) lines.push(`(last ${SHOWN_ROWS} entries)`);
+  const lines = [farmName, ft('finance.share.account', { name: partyName }), ft('finance.share.asAt', { date: bookDate(day, true) }), ''];
+  if (rows.length > SHOWN_ROWS) lines.push(ft('finance.share.lastRows', { n: SHOWN_ROWS }));
   for (const r of rows.slice(-SHOWN_ROWS)) {
-    lines.push(`${bookDate(r.date)}: ${r.memo ?? 'Entry'} ${r.change > 0 ? '+' : '-'} ${rs(Math.abs(r.change))}`);
+    lines.push(`${bookDate(r.date, true)}: ${r.memo ?? ft('finance.entry')} ${r.change > 0 ? '+' : '-'} ${rs(Math.abs(r.change))}`);
   }
   if (rows.length > 0) lines.push('');
-  if (balance > 0) lines.push(`Balance to pay: ${rs(balance)}`);
-  else if (balance < 0) lines.push(`We owe you: ${rs(-balance)}`);
-  else lines.push('Balance: nothing owed');
+  if (balance > 0) lines.push(ft('finance.share.toPay', { amount: rs(balance) }));
+  else if (balance < 0) lines.push(ft('finance.share.weOwe', { amount: rs(-balance) }));
+  else lines.push(ft('finance.share.nothingOwed'));
   return lines.join('\n');
 }
 

@@ -13,10 +13,10 @@ import {
   addBody, addProblem, changedFields, editFormOf, EMPTY_ADD_FORM, exitEventOf, normalizeTag, offeredStatuses, type AddForm, type EditForm, type Problem,
 } from './rules';
 import { SelectField, type Option } from '../ui/Select';
-import { BREEDS, LIFE_STAGES, OTHER_BREED, PAID_FROM, SEXES, labelFor, type Vocabulary } from './vocab';
+import { BREEDS, LIFE_STAGES, OTHER_BREED, breedLabel, PAID_FROM, SEXES, labelFor, type Vocabulary } from './vocab';
 
 export const optionsOf = (list: Vocabulary, values: readonly string[]): Option[] => values.map((v) => [v, labelFor(list, v)]);
-const breedOptions = (): Option[] => BREEDS.map((b) => [b, b === OTHER_BREED ? t('animals.form.otherBreed') : b]);
+const breedOptions = (): Option[] => BREEDS.map((b) => [b, b === OTHER_BREED ? t('animals.form.otherBreed') : breedLabel(b)]);
 
 function BreedFields<F extends { breed: string; otherBreed: string }>({ form, set }: { form: F; set: (patch: Partial<F>) => void }) {
   return (

@@ -10,7 +10,7 @@ import type { Animal } from './herdApi';
 import { Pager, pageOf } from '../ui/Pager';
 import { filterAnimals } from './rules';
 import { useAnimals } from './useAnimals';
-import { STATUSES, labelFor } from './vocab';
+import { STATUSES, breedLabel, labelFor } from './vocab';
 import './herd.css';
 
 export const animalPath = (id: string, exit?: string) => `/animals/${encodeURIComponent(id)}${exit ? `?exit=${exit}` : ''}`;
@@ -33,7 +33,7 @@ function AnimalRow({ animal, canManage, onOpen }: { animal: Animal; canManage: b
     <li class="animal-row" data-animal={animal.id}>
       <div class="animal-main">
         <span class="animal-tag">{tag}</span>
-        {animal.breed && <span>{animal.breed}</span>}
+        {animal.breed && <span>{breedLabel(animal.breed)}</span>}
         <span>{labelFor('sex', animal.sex)}</span>
         <span>{t('animals.parity', { parity: animal.parity ?? t('animals.na') })}</span>
         {animal.dob && <span class="muted">{animal.dob}</span>}

@@ -148,7 +148,7 @@ describe('the Weight card', () => {
     });
     await show();
     const items = [...card('Weight')!.querySelectorAll('li')].map((li) => li.textContent);
-    expect(items).toEqual(['2026-03-11Weigh tape310 kg+1000 g/day', '2026-03-01Scale300 kg', '2026-03-01Scale298 kg']);
+    expect(items).toEqual(['Wed 11 Mar 2026Weigh tape310 kg+1000 g/day', 'Sun 1 Mar 2026Scale300 kg', 'Sun 1 Mar 2026Scale298 kg']);
   });
 
   it("uses the core's gain when the answer carries one", async () => {

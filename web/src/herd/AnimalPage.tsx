@@ -7,7 +7,7 @@ import { managesHerd, seesMoney } from './access';
 import { ExitCard } from './ExitCard';
 import { getAnimal, type AnimalDetail } from './herdApi';
 import { MoneyCard } from './MoneyCard';
-import { labelFor } from './vocab';
+import { breedLabel, labelFor } from './vocab';
 import { WeightCard } from './WeightCard';
 import { DoNotSellCard } from '../health/DoNotSellCard';
 import { HealthTimelineCard } from '../health/HealthTimelineCard';
@@ -23,7 +23,7 @@ export function detailRows(a: AnimalDetail): [string, string][] {
     ['animals.page.status', labelFor('status', a.status)],
     ['animals.page.sex', a.sex ? labelFor('sex', a.sex) : null],
     ['animals.page.lifeStage', a.life_stage ? labelFor('stage', a.life_stage) : null],
-    ['animals.page.breed', a.breed],
+    ['animals.page.breed', breedLabel(a.breed) || null],
     ['animals.page.dob', a.dob],
     ['animals.page.sire', a.sire?.tag_id],
     ['animals.page.dam', a.dam?.tag_id],

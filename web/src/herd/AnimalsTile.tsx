@@ -1,3 +1,4 @@
+import { t } from '../i18n/locale';
 import { useEffect, useState } from 'preact/hooks';
 import { isMilkEligible } from '../milk/rules';
 import { atLeast } from '../shell/gate';
@@ -17,10 +18,10 @@ export function AnimalsTile() {
   return (
     <FigureTile
       class="animals-home"
-      label="Animals"
+      label={t('home.animals')}
       href="/herd"
       value={animals ? String(animals.length) : '…'}
-      hint={animals && `${animals.filter(isMilkEligible).length} giving milk`}
+      hint={animals && t('home.givingMilk', { n: animals.filter(isMilkEligible).length })}
     />
   );
 }

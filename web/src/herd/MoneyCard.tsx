@@ -1,3 +1,4 @@
+import { formatDay } from '../ui/dates';
 import { useEffect, useState } from 'preact/hooks';
 import { ApiError, messageOf } from '../api/client';
 import { rupees } from '../finance/bookDates';
@@ -42,7 +43,7 @@ function MoneyEntries({ money }: { money: AnimalMoney }) {
           {money.entries.map((e) => {
             const text = (
               <>
-                <span>{e.date}</span> <span>{e.memo ?? e.kind.replace(/_/g, ' ')}</span> <strong>{rupees(e.amount)}</strong>
+                <span>{formatDay(e.date, { year: true })}</span> <span>{e.memo ?? e.kind.replace(/_/g, ' ')}</span> <strong>{rupees(e.amount)}</strong>
               </>
             );
             return (

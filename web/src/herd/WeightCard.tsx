@@ -1,3 +1,4 @@
+import { formatDay } from '../ui/dates';
 import { useEffect, useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
@@ -24,7 +25,7 @@ function WeightList({ weights }: { weights: Weight[] }) {
         const gain = gainText(w.gain_g_per_day !== undefined ? w.gain_g_per_day : dailyGain(w, weights[i + 1]));
         return (
           <li key={w.id}>
-            <span>{w.date}</span>
+            <span>{formatDay(w.date, { year: true })}</span>
             <span class="muted">{labelFor('method', w.method)}</span>
             <strong>{t('animals.weight.shown', { kg: w.kg })}</strong>
             {gain && <span class="gain">{gain}</span>}

@@ -7,7 +7,7 @@ import type { Animal } from './herdApi';
 import { Pager, pageOf } from '../ui/Pager';
 import { composition, filterAnimals, sortByTag, UNSPECIFIED } from './rules';
 import { useAnimals } from './useAnimals';
-import { LIFE_STAGES, SEXES, STATUSES, labelFor } from './vocab';
+import { LIFE_STAGES, SEXES, STATUSES, breedLabel, labelFor } from './vocab';
 import './herd.css';
 
 type Column = 'tag_id' | 'sex' | 'life_stage' | 'status' | 'breed' | 'dob';
@@ -114,7 +114,7 @@ function HerdTable({ animals }: { animals: Animal[] }) {
                 <td>{labelFor('sex', a.sex)}</td>
                 <td>{labelFor('stage', a.life_stage)}</td>
                 <td>{labelFor('status', a.status)}</td>
-                <td>{a.breed ?? ''}</td>
+                <td>{breedLabel(a.breed)}</td>
                 <td>{a.dob ?? ''}</td>
               </tr>
             ))}

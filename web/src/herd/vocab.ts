@@ -58,6 +58,25 @@ export const BREEDS = [
 ] as const;
 export const OTHER_BREED = 'Other';
 
+// The catalogue keys of the offered breeds; a breed the farm typed itself
+// is shown as typed.
+const BREED_KEYS: Record<string, string> = {
+  'Holstein Friesian': 'holstein',
+  Jersey: 'jersey',
+  Sahiwal: 'sahiwal',
+  Cholistani: 'cholistani',
+  'Red Sindhi': 'redSindhi',
+  'Nili-Ravi': 'niliRavi',
+  'Kundhi (buffalo)': 'kundhi',
+  'Cross-bred': 'crossBred',
+};
+
+export function breedLabel(breed: string | null | undefined): string {
+  if (!breed) return '';
+  const key = BREED_KEYS[breed];
+  return key ? t(`animals.breeds.${key}`) : breed;
+}
+
 export type Vocabulary = 'sex' | 'stage' | 'status' | 'reason' | 'paidFrom' | 'method' | 'event';
 
 // A value without a label is shown with its underscores as spaces; none at

@@ -1,3 +1,4 @@
+import { t } from '../i18n/locale';
 // The desktop host puts `__HOST_BRIDGE__` on the window before this script
 // runs; an ordinary browser does not. Its presence alone decides whether the
 // page runs in the installed program.
@@ -25,8 +26,8 @@ export class HostError extends Error {
   override name = 'HostError';
 }
 
-export const BACKUPS_NEED_APP = 'Backups work in the installed app.';
-export const FILES_NEED_APP = 'Saving files works in the installed app.';
+export const backupsNeedApp = (): string => t('host.backupsNeedApp');
+export const filesNeedApp = (): string => t('host.filesNeedApp');
 
 const BACKUP_COMMANDS = new Set([
   'backup_write',
@@ -53,15 +54,15 @@ function previewAppInfo(): AppInfo {
 // Browser preview: the commands are answered here, without a host.
 function previewAnswer(name: string): unknown {
   if (name === 'app_info') return previewAppInfo();
-  if (BACKUP_COMMANDS.has(name)) throw new HostError(BACKUPS_NEED_APP);
-  if (FILE_COMMANDS.has(name)) throw new HostError(FILES_NEED_APP);
-  throw new HostError(`The command ${name} needs the installed app.`);
+  if (BACKUP_COMMANDS.has(name)) throw new HostError(backupsNeedApp());
+  if (FILE_COMMANDS.has(name)) throw new HostError(filesNeedApp());
+  throw new HostError(t('host.commandNeedsApp', { name }));
 }
 
 // The one routine through which every native command goes. A refusal that is
 // a text is shown as it is; else the error's own message; else the caller's
 // fallback sentence.
-export async function invoke<T>(name: string, args: Record<string, unknown> = {}, fallback = 'The command failed.'): Promise<T> {
+export async function invoke<T>(name: string, args: Record<string, unknown> = {}, fallback = t('host.commandFailed')): Promise<T> {
   const bridge = hostBridge();
   try {
     if (!bridge) return previewAnswer(name) as T;

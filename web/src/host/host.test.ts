@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { BACKUPS_NEED_APP, FILES_NEED_APP, appInfo, invoke } from './bridge';
+import { appInfo, backupsNeedApp, filesNeedApp, invoke } from './bridge';
 import { installOutsideLinkHandler, isShareLink } from './outsideLinks';
 
 afterEach(() => {
@@ -17,14 +17,14 @@ describe('browser preview (no host bridge)', () => {
   });
 
   it.each([
-    ['backup_list', BACKUPS_NEED_APP],
-    ['backup_write', BACKUPS_NEED_APP],
-    ['backup_read', BACKUPS_NEED_APP],
-    ['backup_delete', BACKUPS_NEED_APP],
-    ['backup_drives', BACKUPS_NEED_APP],
-    ['backup_copy', BACKUPS_NEED_APP],
-    ['report_write', FILES_NEED_APP],
-    ['export_write', FILES_NEED_APP],
+    ['backup_list', backupsNeedApp()],
+    ['backup_write', backupsNeedApp()],
+    ['backup_read', backupsNeedApp()],
+    ['backup_delete', backupsNeedApp()],
+    ['backup_drives', backupsNeedApp()],
+    ['backup_copy', backupsNeedApp()],
+    ['report_write', filesNeedApp()],
+    ['export_write', filesNeedApp()],
   ])('%s fails at once with "%s"', async (name, message) => {
     await expect(invoke(name)).rejects.toThrow(message);
   });

@@ -62,6 +62,12 @@ export function t(key: string, args?: Args): string {
   return translate(translatorFor(locale.value), english, key, args);
 }
 
+// A text in a named language, whatever the page shows: screens with a
+// language of their own (the finance screens) and dates written for them.
+export function tIn(code: Locale, key: string, args?: Args): string {
+  return translate(translatorFor(code), english, key, args);
+}
+
 export function has(key: string): boolean {
   return translatorFor(locale.value).own(key) !== null;
 }

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
-import { locale, t } from '../i18n/locale';
+import { t } from '../i18n/locale';
+import { weekdayName } from '../ui/dates';
 import { today as farmToday } from '../ui/today';
 import { atLeast } from '../shell/gate';
 import { FigureTile } from '../shell/HomeParts';
@@ -61,8 +62,7 @@ export function MilkTodayCard() {
 // A bar's day: "Today", else the short weekday in the reader's language.
 function barDay(day: string, today: string): string {
   if (day === today) return t('milk.today');
-  const tag = locale.value === 'ur' ? 'ur-PK' : 'en-GB';
-  return new Intl.DateTimeFormat(tag, { weekday: 'short', timeZone: 'UTC' }).format(new Date(`${day}T12:00:00Z`));
+  return weekdayName(new Date(`${day}T12:00:00Z`).getUTCDay());
 }
 
 // Home's "Milk, last 7 days": one bar per day, today last. The bars share

@@ -184,12 +184,16 @@ export function RecordMilk({ animals, records, day, today, session, canRecord, o
           );
         })}
       </ul>
-      {canRecord && (
-        <button type="button" class="primary" disabled={busy || blocked || filled.length === 0} onClick={() => void save()}>
-          {filled.length > 0 ? t('milk.record.saveCount', { count: filled.length }) : t('milk.record.save')}
-        </button>
-      )}
-      <Note note={note} />
+      {/* Stays at the bottom of the window while the list runs on below it,
+          so Save is in reach after typing the sixtieth row. */}
+      <div class="milk-save-bar">
+        {canRecord && (
+          <button type="button" class="primary" disabled={busy || blocked || filled.length === 0} onClick={() => void save()}>
+            {filled.length > 0 ? t('milk.record.saveCount', { count: filled.length }) : t('milk.record.save')}
+          </button>
+        )}
+        <Note note={note} />
+      </div>
     </Card>
   );
 }

@@ -1,4 +1,5 @@
 import { t } from '../i18n/locale';
+import { formatDay } from '../ui/dates';
 
 // Litres on screens: one decimal and " L".
 export function litresText(n: number): string {
@@ -7,10 +8,7 @@ export function litresText(n: number): string {
 
 // "Sun 5 Jan" for a farm date.
 export function weekdayDate(day: string): string {
-  const d = new Date(`${day}T12:00:00Z`);
-  const weekday = new Intl.DateTimeFormat('en-GB', { weekday: 'short', timeZone: 'UTC' }).format(d);
-  const dayMonth = new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', timeZone: 'UTC' }).format(d);
-  return `${weekday} ${dayMonth}`;
+  return formatDay(day);
 }
 
 // "Today", else the short date.

@@ -1,3 +1,4 @@
+import { t } from '../i18n/locale';
 // The photo is made smaller before it leaves: the longer side at most 2000
 // pixels, sent as a JPEG of quality 0.85 named register.jpg.
 export const PHOTO_SIDE = 2000;
@@ -18,6 +19,6 @@ export async function scalePhoto(file: Blob): Promise<Blob> {
   canvas.getContext('2d')?.drawImage(bitmap, 0, 0, size.width, size.height);
   bitmap.close();
   return new Promise((ok, fail) =>
-    canvas.toBlob((b) => (b ? ok(b) : fail(new Error('The photo could not be prepared.'))), 'image/jpeg', 0.85),
+    canvas.toBlob((b) => (b ? ok(b) : fail(new Error(t('milk.photoNotPrepared')))), 'image/jpeg', 0.85),
   );
 }

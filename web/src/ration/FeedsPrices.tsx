@@ -1,3 +1,4 @@
+import { formatDay } from '../ui/dates';
 import { useState } from 'preact/hooks';
 import { SelectField } from '../ui/Select';
 import { t } from '../i18n/locale';
@@ -87,14 +88,14 @@ function FeedLine({ feed: f, row, hidden, onOpen }: { feed: Feed; row?: FeedRow;
           {hidden && t('feeds.hiddenMark')}
         </div>
       </td>
-      <td>{one(f.dm)}%{row?.dm !== null && row?.dm_on && <div class="muted small">{t('feeds.tested', { date: row.dm_on })}</div>}</td>
+      <td>{one(f.dm)}%{row?.dm !== null && row?.dm_on && <div class="muted small">{t('feeds.tested', { date: formatDay(row.dm_on, { year: true }) })}</div>}</td>
       <td>{one(f.cp)}%</td>
       <td>{f.de > 0 ? f.de.toFixed(2) : '—'}</td>
       <td>
         {perUnit !== null && row ? (
-          <>Rs {perUnit.toLocaleString('en-PK')} / {t(`feeds.unit.${row.price_unit}`)}<div class="muted small">{row.price_on}</div></>
+          <>Rs {perUnit.toLocaleString('en-PK')} / {t(`feeds.unit.${row.price_unit}`)}<div class="muted small">{row.price_on && formatDay(row.price_on, { year: true })}</div></>
         ) : f.price !== null ? (
-          <>Rs {f.price.toLocaleString('en-PK')} / kg<div class="muted small">{t('feeds.guide')}</div></>
+          <>Rs {f.price.toLocaleString('en-PK')} / {t('feeds.unit.kg')}<div class="muted small">{t('feeds.guide')}</div></>
         ) : (
           <span class="muted">{t('feeds.noPrice')}</span>
         )}

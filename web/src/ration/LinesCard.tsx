@@ -60,7 +60,7 @@ export function LinesCard(props: {
               const c = cost(l, f);
               return (
                 <tr key={l.feed}>
-                  <td>{f.name}{f.local && <span class="muted"> ({f.local})</span>}<div class="muted small">{one(f.dm)}% DM</div></td>
+                  <td>{f.name}{f.local && <span class="muted"> ({f.local})</span>}<div class="muted small">{t('ration.lines.dmPct', { pct: one(f.dm) })}</div></td>
                   <td>
                     {props.readOnly ? one(l.kg) : (
                       <NumberField label={`${t('ration.lines.kg')}: ${f.name}`} value={l.kg} min={0} max={200} step={kgStep(f)} onValue={(kg) => setKg(i, kg)} />
@@ -91,7 +91,7 @@ export function LinesCard(props: {
             <tr>
               <th>{t('ration.lines.total')}</th>
               <td>{one(lines.reduce((s, l) => s + l.kg, 0))}</td>
-              <td>{totalDm.toFixed(2)}{ev && <div class="muted small">{one(ev.totals.dmPct)}% DM</div>}</td>
+              <td>{totalDm.toFixed(2)}{ev && <div class="muted small">{t('ration.lines.dmPct', { pct: one(ev.totals.dmPct) })}</div>}</td>
               {money && <td />}
               {money && <td>{ev ? rupees(ev.money.cost) : ''}</td>}
               {!props.readOnly && <td />}

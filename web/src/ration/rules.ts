@@ -6,20 +6,6 @@ import { KINDS, VALUE_KEYS } from './rationApi';
 // prices and costs are written. The nutrition itself is worked out in the
 // core.
 
-export const KIND_LABELS: Record<Kind, string> = {
-  green: 'Green fodder',
-  silage: 'Silage',
-  hay: 'Hay',
-  straw: 'Straw and stover',
-  grain: 'Grain',
-  protein: 'Protein cake and meal',
-  byproduct: 'By-product',
-  compound: 'Compound feed (wanda)',
-  fat: 'Fat',
-  mineral: 'Mineral',
-  additive: 'Additive',
-};
-
 // The library, then each farm row in key order: its own record or the
 // built-in feed, with lab values over it, the tested dry matter, and the
 // farm's price (else the guide price with its note).

@@ -13,8 +13,6 @@ import { RestoreCard } from './RestoreCard';
 
 type Mode = 'new' | 'join' | 'restore';
 
-const NOT_READY_JOIN = 'Joining a Farm Server is not ready yet in this version of Velmora.';
-
 function NewFarmCard({ onCreated }: { onCreated: () => void }) {
   const [list, setList] = useState<Country[] | null>(null);
   const [listError, setListError] = useState<string | null>(null);
@@ -28,7 +26,8 @@ function NewFarmCard({ onCreated }: { onCreated: () => void }) {
     passwordAgain: '',
   });
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  // A catalogue key (drawn again when the language changes) or the API's own words.
+  const [error, setError] = useState<{ key: string } | { text: string } | null>(null);
 
   useEffect(() => {
     loadCountries().then(
@@ -36,7 +35,7 @@ function NewFarmCard({ onCreated }: { onCreated: () => void }) {
         setList(l);
         setForm((f) => ({ ...f, ...startingChoice(l, pcTimeZone()) }));
       },
-      (e: unknown) => setListError(messageOf(e, 'The list of countries could not be loaded.')),
+      (e: unknown) => setListError(messageOf(e, t('setup.countriesFailed'))),
     );
   }, []);
 
@@ -48,7 +47,7 @@ function NewFarmCard({ onCreated }: { onCreated: () => void }) {
     setError(null);
     const req = newFarmRequest(form);
     if ('refusal' in req) {
-      setError(req.refusal);
+      setError({ key: req.refusal });
       return;
     }
     setBusy(true);
@@ -56,16 +55,19 @@ function NewFarmCard({ onCreated }: { onCreated: () => void }) {
       await createFarm(req.body);
       onCreated();
     } catch (err) {
-      setError(messageOf(err, 'The farm could not be created. Try again.'));
+      setError({ text: messageOf(err, t('setup.createFailed')) });
       setBusy(false);
     }
   };
 
   return (
     <form class="card setup-card" onSubmit={submit} noValidate>
-      <h2 class="card-title">Your farm</h2>
-      <TextField label="Farm name" name="name" value={form.name} maxLength={120} autoComplete="off" onValue={(name) => set({ name })} />
-      <Field label="Country">
+      <div class="setup-card-head">
+        <h2 class="card-title">{t('setup.yourFarm')}</h2>
+        <LanguageSwitch />
+      </div>
+      <TextField label={t('setup.farmName')} name="name" value={form.name} maxLength={120} autoComplete="off" onValue={(name) => set({ name })} />
+      <Field label={t('setup.country')}>
         <select
           name="country"
           value={form.country}
@@ -75,7 +77,7 @@ function NewFarmCard({ onCreated }: { onCreated: () => void }) {
             set({ country: code, timezone: zoneFor(list ? findCountry(list, code) : undefined, pcTimeZone()) });
           }}
         >
-          <option value="">{list ? 'Choose a country' : 'Loading…'}</option>
+          <option value="">{list ? t('setup.chooseCountry') : t('setup.loading')}</option>
           {list?.map((c) => (
             <option key={c.code} value={c.code}>
               {c.name}
@@ -83,20 +85,14 @@ function NewFarmCard({ onCreated }: { onCreated: () => void }) {
           ))}
         </select>
       </Field>
-      <Field label="Time zone">
+      <Field label={t('setup.timezone')}>
         <ZoneSelect zones={country?.zones ?? []} value={form.timezone} onValue={(timezone) => set({ timezone })} />
       </Field>
       <ErrorText text={listError} />
-      <p class="muted">
-        The country sets how dates in import files are read, and the time zone when the farm's day starts. Everything you record stays on
-        this computer. Nothing is sent anywhere.
-      </p>
+      <p class="muted">{t('setup.countryHint')}</p>
       <fieldset class="login-fields">
-        <legend>Your login</legend>
-        <p class="muted">
-          If other people use this computer, set your login now: then it asks who is using it, and each person sees only their own work. You
-          can also do this later on the Team page.
-        </p>
+        <legend>{t('setup.yourLogin')}</legend>
+        <p class="muted">{t('setup.loginHint')}</p>
         <OwnerLoginFields
           value={form}
           onChange={set}
@@ -104,10 +100,10 @@ function NewFarmCard({ onCreated }: { onCreated: () => void }) {
           autoComplete
         />
       </fieldset>
-      <ErrorText text={error} />
+      <ErrorText text={error && ('key' in error ? t(error.key) : error.text)} />
       <div class="actions">
         <button type="submit" class="primary" disabled={busy}>
-          {busy ? 'Creating the farm…' : 'Create the farm'}
+          {busy ? t('setup.creating') : t('setup.create')}
         </button>
       </div>
     </form>
@@ -115,28 +111,28 @@ function NewFarmCard({ onCreated }: { onCreated: () => void }) {
 }
 
 function JoinCard() {
-  const [message, setMessage] = useState<string | null>(null);
+  const [notReady, setNotReady] = useState(false);
   return (
     <form
       class="card setup-card"
       noValidate
       onSubmit={(e) => {
         e.preventDefault();
-        setMessage(NOT_READY_JOIN);
+        setNotReady(true);
       }}
     >
-      <h2 class="card-title">Join a Farm Server</h2>
-      <p class="muted">The farm and its records are copied to this computer from the Farm Server.</p>
-      <Field label="Farm Server address">
+      <h2 class="card-title">{t('setup.join.title')}</h2>
+      <p class="muted">{t('setup.join.text')}</p>
+      <Field label={t('setup.join.address')}>
         <input name="address" autoComplete="url" inputMode="url" />
       </Field>
-      <Field label="Device key">
+      <Field label={t('setup.join.deviceKey')}>
         <input name="deviceKey" autoComplete="off" />
       </Field>
-      <ErrorText text={message} />
+      <ErrorText text={notReady ? t('setup.join.notReady') : null} />
       <div class="actions">
         <button type="submit" class="primary">
-          Join
+          {t('setup.join.join')}
         </button>
       </div>
     </form>
@@ -148,8 +144,8 @@ export function SetupScreen({ onCreated }: { onCreated: () => void }) {
   return (
     <main class="setup" id="main">
       <header class="setup-header">
-        <h1>Welcome to Velmora</h1>
-        <p class="muted">Set up the farm this computer will keep.</p>
+        <h1>{t('setup.welcome')}</h1>
+        <p class="muted">{t('setup.lead')}</p>
       </header>
       {mode === 'new' && <NewFarmCard onCreated={onCreated} />}
       {mode === 'join' && (
@@ -171,7 +167,7 @@ export function SetupScreen({ onCreated }: { onCreated: () => void }) {
       <div class="setup-modes">
         {mode !== 'join' && (
           <button type="button" class="link-button" onClick={() => setMode('join')}>
-            Join a Farm Server instead
+            {t('setup.join.instead')}
           </button>
         )}
         {mode !== 'new' && (

@@ -1,4 +1,5 @@
 import type { Zone } from '../api/app';
+import { t } from '../i18n/locale';
 import { zoneLabel } from './countries';
 
 // The placeholder option carries the current value, so the form keeps its
@@ -7,7 +8,7 @@ export function ZoneSelect({ zones, value, onValue }: { zones: Zone[]; value: st
   return (
     <select name="timezone" value={value} disabled={zones.length === 0} onChange={(e) => onValue(e.currentTarget.value)}>
       {zones.length === 0 ? (
-        <option value={value}>Choose the country first</option>
+        <option value={value}>{t('setup.chooseCountryFirst')}</option>
       ) : (
         zones.map((z) => (
           <option key={z.name} value={z.name}>

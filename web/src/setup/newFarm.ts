@@ -10,7 +10,8 @@ export interface NewFarmForm {
   passwordAgain: string;
 }
 
-export const PASSWORDS_DIFFER = 'The two passwords are not the same.';
+// A catalogue key: the screen writes it in the language shown.
+export const PASSWORDS_DIFFER = 'setup.passwordsDiffer';
 
 // Turns the form into the request body, or gives the one message that stops
 // it. The login is set with the farm as soon as any of its fields is filled.

@@ -2,6 +2,7 @@ import { useEffect } from 'preact/hooks';
 import { t } from '../i18n/locale';
 import { Card, PageHeader, Tag } from './Page';
 import { farm, status } from './startup';
+import { isDesktop } from '../host/bridge';
 import { info, kindTag, loadAppInfo, shortClientId, storedIn } from './thisComputer';
 
 export function About() {
@@ -9,33 +10,32 @@ export function About() {
   const i = info.value;
   const report = status.value?.report ?? null;
   const name = farm.value?.name ?? '';
+  // The browser preview has no installed version or computer to name.
+  const desktop = isDesktop();
   return (
     <div class="page">
-      <PageHeader title="About" description="The version installed on this computer" />
+      <PageHeader title={t('nav.about')} description={t('about.pageHint')} />
       <div class="cards">
-        <Card title="Velmora">
+        <Card title={t('about.appName')}>
           <p class="about-version">
-            Version {i ? i.version : '…'} <Tag>{kindTag()}</Tag>
+            {t('about.version', { version: !i ? '…' : desktop ? i.version : t('about.previewVersion') })} <Tag>{kindTag()}</Tag>
           </p>
-          {i && (
+          {i && desktop && (
             <p class="about-computer">
-              Computer: {i.os} {i.arch}
-              {i.identifier ? ` · app ${i.identifier}` : ''}
+              {t('about.computer', { os: i.os, arch: i.arch })}
+              {i.identifier ? ` · ${t('about.app', { id: i.identifier })}` : ''}
             </p>
           )}
         </Card>
-        <Card title="Your records on this computer">
-          <p class="about-farm">Farm {name}</p>
+        <Card title={t('about.records')}>
+          <p class="about-farm">{t('about.farm', { name })}</p>
           {report && (
             <p class="about-database">
-              Database {shortClientId(report)} · {report.tables} tables · stored in {storedIn(report)}
+              {t('about.database', { id: shortClientId(report), tables: report.tables, where: storedIn(report) })}
             </p>
           )}
           <p class="about-standalone">{t('about.standalone')}</p>
-          <p class="muted">
-            To update, run the newer setup file over this one (from a USB stick is fine). Your records stay on this computer and are still
-            here afterwards; open this page to see the new version.
-          </p>
+          <p class="muted">{t('about.update')}</p>
         </Card>
       </div>
     </div>

@@ -1,4 +1,5 @@
 import { useEffect } from 'preact/hooks';
+import { t } from '../i18n/locale';
 import { Frame } from './Frame';
 import { canOpenPage } from './gate';
 import { person } from '../ui/person';
@@ -14,8 +15,8 @@ import { useIdleLock } from '../auth/idleLock';
 function ErrorScreen({ message }: { message: string }) {
   return (
     <main class="standalone-screen" id="main">
-      <h1>Velmora</h1>
-      <p>The local database could not be opened.</p>
+      <h1>{t('about.appName')}</h1>
+      <p>{t('shell.databaseFailed')}</p>
       {message && <p class="error">{message}</p>}
     </main>
   );

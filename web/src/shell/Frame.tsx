@@ -10,7 +10,7 @@ import { farm, signOutNow } from './startup';
 import { ThemeSwitch } from './ThemeSwitch';
 
 function farmName(): string {
-  return farm.value?.name || 'Dairy Farm';
+  return farm.value?.name || t('shell.dairyFarm');
 }
 
 function NavLink({ entry, compact, onPick }: { entry: NavEntry; compact?: boolean; onPick?: () => void }) {
@@ -74,19 +74,19 @@ function PersonBlock() {
 function Sidebar() {
   const collapsed = sidebarCollapsed.value;
   return (
-    <aside class={`sidebar${collapsed ? ' collapsed' : ''}`} aria-label="Navigation">
+    <aside class={`sidebar${collapsed ? ' collapsed' : ''}`} aria-label={t('shell.navigation')}>
       <div class="brand">
         {!collapsed && (
           <div class="brand-text">
             <div class="brand-name">{farmName()}</div>
-            <div class="brand-sub">Farm management</div>
+            <div class="brand-sub">{t('shell.farmManagement')}</div>
           </div>
         )}
         <button
           type="button"
           class="icon-button flip-rtl"
           onClick={toggleSidebar}
-          aria-label={collapsed ? 'Open the side bar' : 'Collapse the side bar'}
+          aria-label={collapsed ? t('shell.openSidebar') : t('shell.collapseSidebar')}
           aria-expanded={!collapsed}
         >
           <Icon name={collapsed ? 'expand' : 'collapse'} />
@@ -121,10 +121,10 @@ function MenuSheet() {
   }, []);
   return (
     <div class="sheet-backdrop" onClick={(e) => e.target === e.currentTarget && close()}>
-      <div class="sheet" role="dialog" aria-modal="true" aria-label="Menu" ref={ref}>
+      <div class="sheet" role="dialog" aria-modal="true" aria-label={t('shell.menu')} ref={ref}>
         <div class="sheet-head">
           <span class="brand-name">{farmName()}</span>
-          <button type="button" class="icon-button" onClick={close} aria-label="Close the menu">
+          <button type="button" class="icon-button" onClick={close} aria-label={t('shell.closeMenu')}>
             <Icon name="close" />
           </button>
         </div>
@@ -156,18 +156,18 @@ function NarrowBars() {
         <a class="brand-name" href={hrefOf(HOME_PATH)}>
           {farmName()}
         </a>
-        <button type="button" class="icon-button" onClick={open} aria-label="Menu" aria-haspopup="dialog">
+        <button type="button" class="icon-button" onClick={open} aria-label={t('shell.menu')} aria-haspopup="dialog">
           <Icon name="menu" />
         </button>
       </header>
-      <nav class="bottombar" aria-label="Main">
+      <nav class="bottombar" aria-label={t('shell.main')}>
         {entries.map((e) => (
           <NavLink key={e.path} entry={e} />
         ))}
         {more && (
           <button type="button" class="nav-link active" onClick={open}>
             <Icon name="more" />
-            <span class="nav-label">More</span>
+            <span class="nav-label">{t('shell.more')}</span>
           </button>
         )}
       </nav>
@@ -193,7 +193,7 @@ export function Frame({ children }: { children: ComponentChildren }) {
           mainRef.current?.focus();
         }}
       >
-        Skip to content
+        {t('shell.skipToContent')}
       </a>
       <Sidebar />
       <NarrowBars />

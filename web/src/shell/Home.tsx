@@ -1,4 +1,7 @@
 import { useState } from 'preact/hooks';
+import { t } from '../i18n/locale';
+import { formatDay } from '../ui/dates';
+import { farmToday } from '../ui/farmToday';
 import { forgetSharedReads } from '../ui/sharedRead';
 import { DailyJobs } from './HomeParts';
 import { homeCards, homeFigures } from './homeSlots';
@@ -6,14 +9,10 @@ import { PageHeader } from './Page';
 import { farm } from './startup';
 import { ThemeSwitch } from './ThemeSwitch';
 
+// "Wednesday 16 December 2026": today in the farm's zone (UTC when the zone
+// is unknown), in the page's language.
 export function todayText(now: Date, timeZone: string | null | undefined): string {
-  const opts: Intl.DateTimeFormatOptions = { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' };
-  try {
-    return new Intl.DateTimeFormat('en-GB', { ...opts, timeZone: timeZone || 'UTC' }).format(now);
-  } catch {
-    // Not a zone the platform knows: the UTC date.
-    return new Intl.DateTimeFormat('en-GB', { ...opts, timeZone: 'UTC' }).format(now);
-  }
+  return formatDay(farmToday(timeZone, now), { long: true, year: true });
 }
 
 export function Home() {
@@ -22,7 +21,7 @@ export function Home() {
   const f = farm.value;
   return (
     <div class="page">
-      <PageHeader title={f?.name || 'Welcome'} description={todayText(new Date(), f?.timezone)} actions={<ThemeSwitch />} />
+      <PageHeader title={f?.name || t('home.welcome')} description={todayText(new Date(), f?.timezone)} actions={<ThemeSwitch />} />
       <DailyJobs />
       <div class="home-figures">
         {homeFigures.map(({ show: C }, i) => (

@@ -1,4 +1,5 @@
 import type { ComponentChildren } from 'preact';
+import { t } from '../i18n/locale';
 import { atLeast, type Area, type Level } from './gate';
 import { person } from '../ui/person';
 import { hrefOf } from './router';
@@ -17,21 +18,22 @@ export function FigureTile(props: { label: string; value: string; hint?: Compone
 }
 
 // The day's usual work, each only for a person whose access allows it.
+// `label` is a catalogue key.
 const DAILY_JOBS: { label: string; path: string; area: Area; level: Level }[] = [
-  { label: 'Record milk', path: '/milk', area: 'milk', level: 'record' },
-  { label: 'Milk sold, money', path: '/finance', area: 'finance', level: 'view' },
-  { label: 'Health', path: '/health', area: 'health', level: 'view' },
-  { label: 'Add animal', path: '/animals', area: 'herd', level: 'manage' },
+  { label: 'home.jobs.recordMilk', path: '/milk', area: 'milk', level: 'record' },
+  { label: 'home.jobs.milkMoney', path: '/finance', area: 'finance', level: 'view' },
+  { label: 'home.jobs.health', path: '/health', area: 'health', level: 'view' },
+  { label: 'home.jobs.addAnimal', path: '/animals', area: 'herd', level: 'manage' },
 ];
 
 export function DailyJobs() {
   const jobs = DAILY_JOBS.filter((j) => atLeast(person.value.access[j.area], j.level));
   if (jobs.length === 0) return null;
   return (
-    <nav class="daily-jobs" aria-label="Daily jobs">
+    <nav class="daily-jobs" aria-label={t('home.jobs.label')}>
       {jobs.map((j) => (
         <a key={j.path} class="button" href={hrefOf(j.path)}>
-          {j.label}
+          {t(j.label)}
         </a>
       ))}
     </nav>

@@ -1,4 +1,5 @@
 import type { ComponentChildren } from 'preact';
+import { t } from '../i18n/locale';
 
 export function PageHeader({ title, description, actions }: { title: string; description?: string; actions?: ComponentChildren }) {
   return (
@@ -30,7 +31,7 @@ export function Loading() {
   return (
     <div class="loading" role="status" aria-live="polite">
       <div class="spinner" aria-hidden="true" />
-      <span>Loading…</span>
+      <span>{t('shell.loading')}</span>
     </div>
   );
 }
@@ -38,7 +39,7 @@ export function Loading() {
 export function NotForYou() {
   return (
     <div class="page">
-      <PageHeader title="Not for your login" description="You do not have access to this page. Ask the farm owner." />
+      <PageHeader title={t('shell.notForYou')} description={t('shell.notForYouHint')} />
     </div>
   );
 }

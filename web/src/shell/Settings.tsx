@@ -61,16 +61,16 @@ function FarmSettingsCard() {
     setNote(null);
     const trimmed = name.trim();
     if (!trimmed) {
-      setNote({ ok: false, text: 'Enter the farm name.' });
+      setNote({ ok: false, text: t('settings.enterFarmName') });
       return;
     }
     setSaving(true);
     try {
       await saveFarm({ name: trimmed, timezone, ...(country ? { country } : {}) });
-      setNote({ ok: true, text: 'Farm details saved.' });
+      setNote({ ok: true, text: t('settings.farmSaved') });
       void reloadFarm();
     } catch (err) {
-      setNote({ ok: false, text: messageOf(err, 'Could not save the farm details. Check your connection and try again.') });
+      setNote({ ok: false, text: messageOf(err, t('settings.farmSaveFailed')) });
     } finally {
       setSaving(false);
     }
@@ -106,7 +106,7 @@ function FarmSettingsCard() {
           <Note note={note} />
           <div class="actions">
             <button type="submit" class="primary" disabled={saving}>
-              {saving ? 'Saving...' : 'Save Settings'}
+              {saving ? t('settings.saving') : t('settings.save')}
             </button>
           </div>
         </fieldset>
@@ -115,9 +115,10 @@ function FarmSettingsCard() {
   );
 }
 
-const SECTION_ROWS: { key: SectionKey; label: string; hint: string }[] = [
-  { key: 'feed_store', label: 'Feed store', hint: 'Feed stock, purchases, daily feed-out, loss and counts, with the cost in the books.' },
-  { key: 'tmr', label: 'TMR', hint: 'The daily mixed ration for each group: the batch to mix, what was fed as planned, refusals and intake.' },
+// Each row's name and description are the catalogue's `settings.section.<key>`.
+const SECTION_ROWS: { key: SectionKey; name: string }[] = [
+  { key: 'feed_store', name: 'feedStore' },
+  { key: 'tmr', name: 'tmr' },
 ];
 
 function SectionsCard() {
@@ -131,16 +132,17 @@ function SectionsCard() {
 
   if (!state) return null;
 
-  const change = async (key: SectionKey, label: string, on: boolean) => {
+  const change = async (key: SectionKey, name: string, on: boolean) => {
     setBusy(true);
     setNote(null);
     try {
       const { sections } = await setSection(key, on);
       setState({ ...state, sections });
-      setNote({ ok: true, text: `${label} turned ${on ? 'on' : 'off'}.` });
+      const label = t(`settings.section.${name}.label`);
+      setNote({ ok: true, text: on ? t('settings.turnedOn', { label }) : t('settings.turnedOff', { label }) });
       window.dispatchEvent(new CustomEvent(SECTIONS_CHANGED, { detail: sections }));
     } catch (err) {
-      setNote({ ok: false, text: messageOf(err, 'Could not save. Check your connection and try again.') });
+      setNote({ ok: false, text: messageOf(err, t('settings.saveFailed')) });
     } finally {
       setBusy(false);
     }
@@ -150,13 +152,11 @@ function SectionsCard() {
     <Card
       title={t('settings.sections')}
       description={
-        state.canChange
-          ? 'Turn on only what this farm uses. A section that is off is hidden from everyone; its records are kept, and they are back when you turn it on again.'
-          : 'The sections this farm uses. Only the owner or a manager can turn them on or off.'
+        state.canChange ? t('settings.sectionsHint') : t('settings.sectionsReadOnly')
       }
     >
       <ul class="switch-list">
-        {SECTION_ROWS.map(({ key, label, hint }) => (
+        {SECTION_ROWS.map(({ key, name }) => (
           <li key={key}>
             <label class="switch-row">
               <input
@@ -164,11 +164,11 @@ function SectionsCard() {
                 role="switch"
                 checked={state.sections[key]}
                 disabled={!state.canChange || busy}
-                onChange={(e) => void change(key, label, e.currentTarget.checked)}
+                onChange={(e) => void change(key, name, e.currentTarget.checked)}
               />
               <span>
-                <span class="switch-label">{label}</span>
-                <span class="field-hint">{hint}</span>
+                <span class="switch-label">{t(`settings.section.${name}.label`)}</span>
+                <span class="field-hint">{t(`settings.section.${name}.hint`)}</span>
               </span>
             </label>
           </li>
@@ -190,18 +190,18 @@ function ChangePassword({ loginId }: { loginId: string }) {
     e.preventDefault();
     setNote(null);
     if (next !== again) {
-      setNote({ ok: false, text: 'The two new passwords are not the same.' });
+      setNote({ ok: false, text: t('settings.passwordsDiffer') });
       return;
     }
     setBusy(true);
     try {
       await changePassword(current, next);
-      setNote({ ok: true, text: 'Your password is changed.' });
+      setNote({ ok: true, text: t('settings.passwordChanged') });
       setCurrent('');
       setNext('');
       setAgain('');
     } catch (err) {
-      setNote({ ok: false, text: messageOf(err, 'Could not change the password. Check your connection and try again.') });
+      setNote({ ok: false, text: messageOf(err, t('settings.passwordFailed')) });
     } finally {
       setBusy(false);
     }
@@ -216,7 +216,7 @@ function ChangePassword({ loginId }: { loginId: string }) {
         <Note note={note} />
         <div class="actions">
           <button type="submit" class="primary" disabled={busy}>
-            Change password
+            {t('settings.changePassword')}
           </button>
         </div>
       </form>

@@ -78,13 +78,16 @@ describe('the shell of a ready farm', () => {
     expect(localStorage.getItem(LOCALE_KEY)).toBe('ur');
     expect(navLabels()).toEqual(['ہوم', 'ریوڑ', 'صحت', 'دودھ', 'راشن', 'فصلیں', 'مالیات', 'ٹیم', 'ترتیبات', 'ایکسپورٹ', 'بیک اپ', 'تعارف']);
     expect(headings()).toEqual(['فارم', 'اکاؤنٹ']);
-    expect(root.querySelector('h1')?.textContent).toBe('About');
+    // The screen itself redraws too: its heading and the side bar's own words.
+    expect(root.querySelector('h1')?.textContent).toBe('تعارف');
+    expect(root.querySelector('.brand-sub')?.textContent).toBe('فارم کا انتظام');
 
     await act(async () => {
       root.querySelector<HTMLInputElement>('.sidebar input[value="en"]')!.click();
     });
     expect([document.documentElement.lang, document.documentElement.dir]).toEqual(['en', 'ltr']);
     expect(navLabels()).toEqual(['Home', 'Herd', 'Health', 'Milk', 'Ration', 'Crops', 'Finance', 'Team', 'Settings', 'Export', 'Backups', 'About']);
+    expect(root.querySelector('h1')?.textContent).toBe('About');
   });
 
   it('choosing the language already in use stores nothing', async () => {
@@ -104,6 +107,27 @@ describe('the start-up phases', () => {
     serve({ '/api/app/status': { ...READY, phase: 'setup', farm: null, report: null }, '/api/app/countries': [] });
     await start();
     expect(root.querySelector('h1')?.textContent).toBe('Welcome to Velmora');
+  });
+
+  it('lets the first run be done in Urdu: the new-farm card switches and redraws in place', async () => {
+    serve({ '/api/app/status': { ...READY, phase: 'setup', farm: null, report: null }, '/api/app/countries': [] });
+    await start();
+    const name = root.querySelector<HTMLInputElement>('input[name="name"]')!;
+    name.value = 'Green Acres';
+    name.dispatchEvent(new Event('input', { bubbles: true }));
+    await act(async () => {
+      root.querySelector<HTMLInputElement>('.setup-card input[value="ur"]')!.click();
+    });
+    expect([document.documentElement.lang, document.documentElement.dir]).toEqual(['ur', 'rtl']);
+    expect(root.querySelector('h1')?.textContent).toBe('ویلمورا میں خوش آمدید');
+    expect(root.querySelector('.setup-card .card-title')?.textContent).toBe('آپ کا فارم');
+    expect(root.querySelector('button[type="submit"]')?.textContent).toBe('فارم بنائیں');
+    // What was typed stays.
+    expect(root.querySelector<HTMLInputElement>('input[name="name"]')!.value).toBe('Green Acres');
+    await act(async () => {
+      root.querySelector<HTMLInputElement>('.setup-card input[value="en"]')!.click();
+    });
+    expect(root.querySelector('button[type="submit"]')?.textContent).toBe('Create the farm');
   });
 
   it('shows why the database could not be opened', async () => {

@@ -1,4 +1,5 @@
 import { signal } from '@preact/signals';
+import { t } from '../i18n/locale';
 import { appInfo, isDesktop, type AppInfo } from '../host/bridge';
 import type { DatabaseReport } from '../api/app';
 
@@ -14,17 +15,17 @@ export function loadAppInfo(): void {
 }
 
 export function kindTag(): string {
-  return isDesktop() ? 'Desktop app' : 'Browser preview';
+  return isDesktop() ? t('about.desktop') : t('about.preview');
 }
 
 export function storedIn(report: DatabaseReport): string {
   switch (report.storage) {
     case 'opfs':
-      return 'the private file system';
+      return t('about.storedOpfs');
     case 'idb':
-      return 'IndexedDB';
+      return t('about.storedIdb');
     default:
-      return 'a database file on this computer';
+      return t('about.storedFile');
   }
 }
 

@@ -1,6 +1,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { setLocale } from '../i18n/locale';
 import { AccessEditor } from './AccessEditor';
 import { findJob } from './access';
 import type { Member } from './teamApi';
@@ -25,6 +26,7 @@ afterEach(() => {
   render(null, root);
   root.remove();
   vi.unstubAllGlobals();
+  setLocale('en');
 });
 
 const select = (name: string) => root.querySelector<HTMLSelectElement>(`select[name="${name}"]`)!;
@@ -40,6 +42,23 @@ async function choose(name: string, value: string) {
 }
 
 describe('the access editor', () => {
+  it('redraws its job, areas, levels and words in Urdu while open, keeping the choices', async () => {
+    await act(async () => {
+      render(<AccessEditor member={milker} feedStoreOn={false} onSaved={() => {}} />, root);
+    });
+    await choose('level-herd', 'record');
+    await act(async () => {
+      setLocale('ur');
+    });
+    expect(hint()).toBe('دودھ درج کرتا ہے؛ جانوروں کی فہرست دیکھتا ہے۔ اس کے سوا کچھ نہیں۔ نیچے بدلی گئی۔');
+    expect(select('job').selectedOptions[0]!.textContent).toBe('گوالا');
+    expect(select('level-herd').value).toBe('record');
+    expect(select('level-herd').selectedOptions[0]!.textContent).toBe('درج کرنا');
+    expect(root.querySelector('legend')!.textContent).toBe('وہ کیا کھول اور کر سکتے ہیں');
+    expect(root.querySelector('button[type="submit"]')!.textContent).toBe('رسائی محفوظ کریں');
+    expect(root.textContent).not.toMatch(/[A-Za-z]{2,}/);
+  });
+
   it('says when the levels differ from the job, and locks money on with finance', async () => {
     await act(async () => {
       render(<AccessEditor member={milker} feedStoreOn={false} onSaved={() => {}} />, root);

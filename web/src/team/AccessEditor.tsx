@@ -1,8 +1,9 @@
+import { t } from '../i18n/locale';
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import type { Level } from '../shell/gate';
 import { Field, Note, type NoteText } from '../ui/Field';
-import { findJob, LEVEL_LABEL, LEVELS_EXPLAINED, normalizeAccess, offeredAreas, offeredJobs, sameAccess, type Access } from './access';
+import { areaHint, areaLabel, findJob, jobHint, jobLabel, levelLabel, levelsExplained, normalizeAccess, offeredAreas, offeredJobs, sameAccess, type Access } from './access';
 import { changeAccess, type Member } from './teamApi';
 
 const CUSTOM = '';
@@ -20,7 +21,7 @@ export function AccessEditor({ member, feedStoreOn, onSaved }: { member: Member;
   const jobs = offeredJobs(feedStoreOn, member.template);
   const chosen = findJob(job);
   const adjusted = chosen ? !sameAccess(chosen.access, access) : false;
-  const hint = `${chosen ? chosen.hint : 'Access set area by area.'}${adjusted ? ' Adjusted below.' : ''}`;
+  const hint = `${chosen ? jobHint(chosen) : t('team.access.custom')}${adjusted ? ` ${t('team.access.adjusted')}` : ''}`;
 
   const pickJob = (key: string) => {
     setJob(key);
@@ -38,10 +39,10 @@ export function AccessEditor({ member, feedStoreOn, onSaved }: { member: Member;
     try {
       const body = jobChosen && chosen ? { template: chosen.key, access } : { access };
       const { member: saved } = await changeAccess(member.user_id, body);
-      setNote({ ok: true, text: 'Access saved' });
+      setNote({ ok: true, text: t('team.access.saved') });
       onSaved(saved);
     } catch (err) {
-      setNote({ ok: false, text: messageOf(err, 'Could not save the access. Try again.') });
+      setNote({ ok: false, text: messageOf(err, t('team.access.saveFailed')) });
     } finally {
       setBusy(false);
     }
@@ -50,24 +51,24 @@ export function AccessEditor({ member, feedStoreOn, onSaved }: { member: Member;
   const financeOn = access.finance !== 'none';
   return (
     <form class="access-editor" onSubmit={save} noValidate>
-      <Field label="Job" hint={hint}>
+      <Field label={t('team.job.label')} hint={hint}>
         <select name="job" value={job} onChange={(e) => pickJob(e.currentTarget.value)}>
-          {member.template === null && <option value={CUSTOM}>Custom</option>}
+          {member.template === null && <option value={CUSTOM}>{t('team.job.custom')}</option>}
           {jobs.map((j) => (
             <option key={j.key} value={j.key}>
-              {j.label}
+              {jobLabel(j)}
             </option>
           ))}
         </select>
       </Field>
       <fieldset class="plain">
-        <legend>What they can open and do</legend>
+        <legend>{t('team.access.legend')}</legend>
         {offeredAreas(feedStoreOn).map((a) => (
-          <Field key={a.key} label={a.label} hint={a.hint}>
+          <Field key={a.key} label={areaLabel(a)} hint={areaHint(a)}>
             <select name={`level-${a.key}`} value={access[a.key]} onChange={(e) => setLevel(a.key, e.currentTarget.value as Level)}>
               {a.levels.map((l) => (
                 <option key={l} value={l}>
-                  {LEVEL_LABEL[l]}
+                  {levelLabel(l)}
                 </option>
               ))}
             </select>
@@ -75,15 +76,15 @@ export function AccessEditor({ member, feedStoreOn, onSaved }: { member: Member;
         ))}
         <label class="switch-row">
           <input type="checkbox" name="money" checked={access.money} disabled={financeOn} onChange={(e) => setMoney(e.currentTarget.checked)} />
-          <span class="switch-label">Sees money (prices, costs, sales and payments)</span>
-          {financeOn && <span class="field-hint">Always on with Finance.</span>}
+          <span class="switch-label">{t('team.access.money')}</span>
+          {financeOn && <span class="field-hint">{t('team.access.moneyWithFinance')}</span>}
         </label>
       </fieldset>
-      <p class="muted">{LEVELS_EXPLAINED}</p>
+      <p class="muted">{levelsExplained()}</p>
       <Note note={note} />
       <div class="actions">
         <button type="submit" class="primary" disabled={busy}>
-          Save access
+          {t('team.access.save')}
         </button>
       </div>
     </form>

@@ -1,10 +1,11 @@
+import { t } from '../i18n/locale';
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { Card } from '../shell/Page';
 import { ErrorText, Field, TextField } from '../ui/Field';
-import { normalizeLoginId, offeredJobs, findJob } from './access';
+import { normalizeLoginId, offeredJobs, findJob, jobHint, jobLabel } from './access';
 import { GivenPasswordField, GIVEN_PASSWORD_MIN } from './GivenPasswordField';
-import { handOverText, SIGN_IN_AT, whatsAppLink } from './handOver';
+import { handOverText, signInAt, whatsAppLink } from './handOver';
 import { addStaff } from './teamApi';
 
 interface Made {
@@ -19,29 +20,29 @@ function HandOver({ made }: { made: Made }) {
   const doCopy = async () => {
     try {
       await navigator.clipboard.writeText(text);
-      setCopy('Copied');
+      setCopy(t('team.add.copied'));
     } catch {
-      setCopy('Could not copy. Select the text and copy it by hand.');
+      setCopy(t('team.add.copyFailed'));
     }
   };
   return (
     <div class="handover" role="status">
-      <p class="success">{made.name} can sign in now. Give them these details:</p>
+      <p class="success">{t('team.add.canSignIn', { name: made.name })}</p>
       <dl class="handover-details">
-        <dt>Sign in at</dt>
-        <dd>{SIGN_IN_AT}</dd>
-        <dt>Login ID</dt>
+        <dt>{t('team.add.signInAt')}</dt>
+        <dd>{signInAt()}</dd>
+        <dt>{t('team.login.loginId')}</dt>
         <dd>{made.loginId}</dd>
-        <dt>Password</dt>
+        <dt>{t('team.login.password')}</dt>
         <dd>{made.password}</dd>
       </dl>
       <div class="actions">
         <button type="button" onClick={() => void doCopy()}>
-          Copy
+          {t('team.add.copy')}
         </button>
         {/* Inside the desktop program the outside-link handler opens it in the system browser. */}
         <a class="button" href={whatsAppLink(text)} target="_blank" rel="noopener noreferrer">
-          Send on WhatsApp
+          {t('team.add.whatsApp')}
         </a>
       </div>
       {copy && <p class="muted">{copy}</p>}
@@ -62,8 +63,8 @@ export function AddSomeoneCard({ feedStoreOn, onAdded }: { feedStoreOn: boolean;
   const normalized = normalizeLoginId(loginId);
   const loginHint =
     loginId !== '' && normalized !== loginId
-      ? `They will sign in with: ${normalized}`
-      : 'Their mobile number works well. Letters and digits only.';
+      ? t('team.add.willSignInWith', { id: normalized })
+      : t('team.add.loginIdHint');
   const ready = name.trim() !== '' && loginId.trim() !== '' && password.length >= GIVEN_PASSWORD_MIN;
 
   const submit = async (e: Event) => {
@@ -78,7 +79,7 @@ export function AddSomeoneCard({ feedStoreOn, onAdded }: { feedStoreOn: boolean;
       setPassword('');
       onAdded();
     } catch (err) {
-      setError(messageOf(err, 'Could not create the login. Try again.'));
+      setError(messageOf(err, t('team.add.failed')));
     } finally {
       setBusy(false);
     }
@@ -86,26 +87,26 @@ export function AddSomeoneCard({ feedStoreOn, onAdded }: { feedStoreOn: boolean;
 
   return (
     <Card
-      title="Add someone"
-      description="You choose a login ID and password and give them to the person; they sign in with those and can change the password in Settings."
+      title={t('team.add.title')}
+      description={t('team.add.hint')}
     >
       <form onSubmit={submit} noValidate>
-        <TextField label="Name" name="staffName" value={name} onValue={setName} />
-        <Field label="Job" hint={`${findJob(job)?.hint ?? ''} You can adjust it after adding them.`}>
+        <TextField label={t('team.add.name')} name="staffName" value={name} onValue={setName} />
+        <Field label={t('team.job.label')} hint={`${(() => { const j = findJob(job); return j ? `${jobHint(j)} ` : ''; })()}${t('team.add.adjustLater')}`}>
           <select name="staffJob" value={job} onChange={(e) => setJob(e.currentTarget.value)}>
             {jobs.map((j) => (
               <option key={j.key} value={j.key}>
-                {j.label}
+                {jobLabel(j)}
               </option>
             ))}
           </select>
         </Field>
-        <TextField label="Login ID" hint={loginHint} name="staffLoginId" placeholder="03001234567" value={loginId} onValue={setLoginId} />
-        <GivenPasswordField label="Password" name="staffPassword" value={password} onValue={setPassword} />
+        <TextField label={t('team.login.loginId')} hint={loginHint} name="staffLoginId" placeholder="03001234567" value={loginId} onValue={setLoginId} />
+        <GivenPasswordField label={t('team.login.password')} name="staffPassword" value={password} onValue={setPassword} />
         <ErrorText text={error} />
         <div class="actions">
           <button type="submit" class="primary" disabled={busy || !ready}>
-            Create login
+            {t('team.add.create')}
           </button>
         </div>
       </form>

@@ -1,14 +1,15 @@
+import { t } from '../i18n/locale';
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { Tag } from '../shell/Page';
 import { ErrorText } from '../ui/Field';
-import { accessSummary, findJob } from './access';
+import { accessSummary, findJob, jobLabel } from './access';
 import { AccessEditor } from './AccessEditor';
 import { GivenPasswordField, GIVEN_PASSWORD_MIN } from './GivenPasswordField';
 import { removeMember, setMemberPassword, type Member } from './teamApi';
 
 export function displayName(m: Member): string {
-  return m.name || m.login_id || 'Unnamed user';
+  return m.name || m.login_id || t('team.member.unnamed');
 }
 
 function SetPassword({ member, onDone }: { member: Member; onDone: (text: string) => void }) {
@@ -23,20 +24,20 @@ function SetPassword({ member, onDone }: { member: Member; onDone: (text: string
     try {
       await setMemberPassword(member.user_id, password);
       // Shown on purpose: the manager tells the person their new password.
-      onDone(`New password saved for ${name}. Tell them: ${password}`);
+      onDone(t('team.member.passwordSaved', { name, password }));
     } catch (err) {
-      setError(messageOf(err, 'Could not save the password. Try again.'));
+      setError(messageOf(err, t('team.member.passwordFailed')));
     } finally {
       setBusy(false);
     }
   };
   return (
     <form onSubmit={save} noValidate>
-      <GivenPasswordField label={`New password for ${name}`} name="newPassword" value={password} onValue={setPassword} />
+      <GivenPasswordField label={t('team.member.newPasswordFor', { name })} name="newPassword" value={password} onValue={setPassword} />
       <ErrorText text={error} />
       <div class="actions">
         <button type="submit" class="primary" disabled={busy || password.length < GIVEN_PASSWORD_MIN}>
-          Save password
+          {t('team.member.savePassword')}
         </button>
       </div>
     </form>
@@ -52,29 +53,29 @@ function ConfirmRemove({ member, onRemoved, onCancel }: { member: Member; onRemo
     setError(null);
     try {
       await removeMember(member.user_id);
-      onRemoved(`${name} removed`);
+      onRemoved(t('team.member.removed', { name }));
     } catch (err) {
-      setError(messageOf(err, 'Could not remove them. Try again.'));
+      setError(messageOf(err, t('team.member.removeFailed')));
       setBusy(false);
     }
   };
   return (
-    <div role="alertdialog" aria-label={`Remove ${name}?`} class="confirm">
+    <div role="alertdialog" aria-label={t('team.member.removeQuestion', { name })} class="confirm">
       <p>
-        <strong>Remove {name}?</strong>
+        <strong>{t('team.member.removeQuestion', { name })}</strong>
       </p>
       <p class="muted">
         {member.login_id
-          ? 'They leave the farm and their login stops working. Their past records stay.'
-          : 'They leave the farm and can no longer open it. Their past records stay.'}
+          ? t('team.member.removeLogin')
+          : t('team.member.removeNoLogin')}
       </p>
       <ErrorText text={error} />
       <div class="actions">
         <button type="button" onClick={onCancel}>
-          Cancel
+          {t('team.member.cancel')}
         </button>
         <button type="button" class="danger" disabled={busy} onClick={() => void remove()}>
-          Remove
+          {t('team.member.remove')}
         </button>
       </div>
     </div>
@@ -93,29 +94,30 @@ export function MemberRow(props: {
   const { member: m, isMe, canAct, feedStoreOn, onChanged } = props;
   const [open, setOpen] = useState<Open>('none');
   const [note, setNote] = useState<string | null>(null);
-  const badge = m.role === 'owner' ? 'Owner' : (findJob(m.template)?.label ?? 'Custom');
+  const job = findJob(m.template);
+  const badge = m.role === 'owner' ? t('team.member.owner') : job ? jobLabel(job) : t('team.job.custom');
   const toggle = (what: Open) => setOpen(open === what ? 'none' : what);
   return (
     <li class="member" data-user={m.user_id}>
       <div class="member-head">
         <span class="member-name">{displayName(m)}</span>
-        {isMe && <Tag>You</Tag>}
+        {isMe && <Tag>{t('team.member.you')}</Tag>}
         <Tag>{badge}</Tag>
       </div>
-      <p class="muted">{m.login_id ? `Login ID: ${m.login_id}` : 'No login yet'}</p>
+      <p class="muted">{m.login_id ? t('team.member.loginId', { id: m.login_id }) : t('team.member.noLogin')}</p>
       {m.role !== 'owner' && <p class="member-access">{accessSummary(m.access, feedStoreOn)}</p>}
       {canAct && (
         <div class="actions">
           <button type="button" aria-expanded={open === 'access'} onClick={() => toggle('access')}>
-            Access
+            {t('team.member.access')}
           </button>
           {m.login_id && (
             <button type="button" aria-expanded={open === 'password'} onClick={() => toggle('password')}>
-              Set password
+              {t('team.member.setPassword')}
             </button>
           )}
           <button type="button" onClick={() => toggle('remove')}>
-            Remove
+            {t('team.member.remove')}
           </button>
         </div>
       )}

@@ -1,3 +1,4 @@
+import { t } from '../i18n/locale';
 import { TextField } from '../ui/Field';
 
 export interface OwnerLogin {
@@ -27,14 +28,14 @@ export function OwnerLoginFields({
   return (
     <>
       <TextField
-        label="Your name"
+        label={t('team.login.yourName')}
         name={names.ownerName}
         value={value.ownerName}
         autoComplete={hint('name')}
         onValue={(ownerName) => onChange({ ownerName })}
       />
       <TextField
-        label="Login ID"
+        label={t('team.login.loginId')}
         name={names.loginId}
         placeholder={loginIdPlaceholder}
         value={value.loginId}
@@ -42,7 +43,7 @@ export function OwnerLoginFields({
         onValue={(loginId) => onChange({ loginId })}
       />
       <TextField
-        label="Password"
+        label={t('team.login.password')}
         name={names.password}
         type="password"
         value={value.password}
@@ -50,7 +51,7 @@ export function OwnerLoginFields({
         onValue={(password) => onChange({ password })}
       />
       <TextField
-        label="Password again"
+        label={t('team.login.passwordAgain')}
         name={names.passwordAgain}
         type="password"
         value={value.passwordAgain}

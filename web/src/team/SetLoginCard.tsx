@@ -1,6 +1,7 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { PASSWORDS_DIFFER } from '../setup/newFarm';
+import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
 import { reloadFarm } from '../shell/startup';
 import { ErrorText } from '../ui/Field';
@@ -18,16 +19,16 @@ export function SetLoginCard({ onDone }: { onDone: (message: string) => void }) 
     e.preventDefault();
     setError(null);
     if (login.password !== login.passwordAgain) {
-      setError(PASSWORDS_DIFFER);
+      setError(t(PASSWORDS_DIFFER));
       return;
     }
     setBusy(true);
     try {
       await setOwnerLogin({ name: login.ownerName, loginId: login.loginId, password: login.password });
-      onDone('Your login is set. From now on this computer asks who is using it.');
+      onDone(t('team.setLogin.done'));
       await reloadFarm();
     } catch (err) {
-      setError(messageOf(err, 'Could not set your login. Try again.'));
+      setError(messageOf(err, t('team.setLogin.failed')));
     } finally {
       setBusy(false);
     }
@@ -35,8 +36,8 @@ export function SetLoginCard({ onDone }: { onDone: (message: string) => void }) 
 
   return (
     <Card
-      title="Set your login"
-      description="Until the owner has a login, this computer opens without asking who is using it. Set yours first; then you can add the people who work on the farm."
+      title={t('team.setLogin.title')}
+      description={t('team.setLogin.hint')}
     >
       <form onSubmit={submit} noValidate>
         <OwnerLoginFields
@@ -48,7 +49,7 @@ export function SetLoginCard({ onDone }: { onDone: (message: string) => void }) 
         <ErrorText text={error} />
         <div class="actions">
           <button type="submit" class="primary" disabled={busy}>
-            Set my login
+            {t('team.setLogin.submit')}
           </button>
         </div>
       </form>

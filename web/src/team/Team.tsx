@@ -13,7 +13,7 @@ import './team.css';
 type Load = { state: 'loading' } | { state: 'failed'; message: string } | { state: 'loaded'; team: TeamAnswer };
 
 export function usersBadge(n: number): string {
-  return `${n} ${n === 1 ? 'user' : 'users'}`;
+  return t('team.users', { n });
 }
 
 export function Team() {
@@ -27,14 +27,14 @@ export function Team() {
   const reload = () =>
     getTeam().then(
       (team) => setLoad({ state: 'loaded', team }),
-      (e: unknown) => setLoad({ state: 'failed', message: messageOf(e, 'Could not load the team.') }),
+      (e: unknown) => setLoad({ state: 'failed', message: messageOf(e, t('team.loadFailed')) }),
     );
   useEffect(() => {
     void reload();
   }, [loginsExist]);
 
   const header = (n?: number) => (
-    <PageHeader title={t('nav.team')} description="People who can use this farm" actions={n === undefined ? undefined : <Tag>{usersBadge(n)}</Tag>} />
+    <PageHeader title={t('nav.team')} description={t('team.pageHint')} actions={n === undefined ? undefined : <Tag>{usersBadge(n)}</Tag>} />
   );
 
   if (load.state === 'loading') return <div class="page">{header()}<Loading /></div>;
@@ -42,7 +42,7 @@ export function Team() {
     return (
       <div class="page">
         {header()}
-        <Card title="Team not available">
+        <Card title={t('team.notAvailable')}>
           <p class="error">{load.message}</p>
         </Card>
       </div>
@@ -65,7 +65,7 @@ export function Team() {
       <div class="cards">
         {!loginsExist && <SetLoginCard onDone={(text) => setNote(text)} />}
         {loginsExist && team.can_manage && <AddSomeoneCard feedStoreOn={feedStoreOn} onAdded={() => void reload()} />}
-        <Card title="Members" class="members-card">
+        <Card title={t('team.members')} class="members-card">
           <ul class="members">
             {team.members.map((m) => (
               <MemberRow

@@ -1,3 +1,4 @@
+import { t } from '../i18n/locale';
 import { AREAS, LEVELS, type Area, type Level, type Person, type Role } from '../shell/gate';
 
 // Areas, levels and jobs as the access editor and the member summaries show
@@ -5,43 +6,41 @@ import { AREAS, LEVELS, type Area, type Level, type Person, type Role } from '..
 
 export type Access = Person['access'];
 
+// The names and descriptions of areas, levels and jobs are the catalogue's
+// (`team.area.<key>`, `team.level.<level>`, `team.job.<key>`), drawn in the
+// language shown.
 export interface AreaInfo {
   key: Area;
-  label: string;
-  hint: string;
   levels: readonly Level[];
 }
 
 const ALL = LEVELS;
 
 export const AREA_INFO: readonly AreaInfo[] = [
-  { key: 'herd', label: 'Herd & animals', hint: 'Animal list and details; record weights; add and edit animals', levels: ALL },
-  { key: 'health', label: 'Health & breeding', hint: 'Health tasks, treatments, vaccinations, heats and pregnancy', levels: ALL },
-  { key: 'milk', label: 'Milk', hint: 'Daily milk yields and where the milk went', levels: ALL },
-  { key: 'ration', label: 'Ration & feed', hint: 'The ration in use and feed plans', levels: ALL },
-  {
-    key: 'feed',
-    label: 'Feed store',
-    hint: 'Feed stock, purchases, feed-out and loss (when the farm uses the Feed store)',
-    levels: ALL,
-  },
-  { key: 'crops', label: 'Crops', hint: 'Fields, sowing, field work and cuts', levels: ALL },
-  { key: 'finance', label: 'Finance & milk sales', hint: 'Books, payments, company milk sales and slips', levels: ALL },
-  { key: 'reports', label: 'Performance & reports', hint: 'Charts and reports across the farm', levels: ['none', 'view'] },
-  { key: 'team', label: 'Team', hint: 'Add people, set their access, remove them', levels: ['none', 'view', 'manage'] },
+  { key: 'herd', levels: ALL },
+  { key: 'health', levels: ALL },
+  { key: 'milk', levels: ALL },
+  { key: 'ration', levels: ALL },
+  { key: 'feed', levels: ALL },
+  { key: 'crops', levels: ALL },
+  { key: 'finance', levels: ALL },
+  { key: 'reports', levels: ['none', 'view'] },
+  { key: 'team', levels: ['none', 'view', 'manage'] },
 ];
 
-export const LEVEL_LABEL: Record<Level, string> = { none: 'No access', view: 'View', record: 'Record', manage: 'Manage' };
-
-export const LEVELS_EXPLAINED = 'View: can look. Record: can also enter daily work. Manage: can also change, delete and set up.';
+export const areaLabel = (a: AreaInfo | Area): string => t(`team.area.${typeof a === 'string' ? a : a.key}.label`);
+export const areaHint = (a: AreaInfo): string => t(`team.area.${a.key}.hint`);
+export const levelLabel = (l: Level): string => t(`team.level.${l}`);
+export const levelsExplained = (): string => t('team.levelsExplained');
 
 export interface Job {
   key: string;
-  label: string;
   role: Exclude<Role, 'owner'>;
-  hint: string;
   access: Access;
 }
+
+export const jobLabel = (j: Job): string => t(`team.job.${j.key}.label`);
+export const jobHint = (j: Job): string => t(`team.job.${j.key}.hint`);
 
 function rec(levels: Level[], money: boolean): Access {
   const out = { money } as Access;
@@ -53,51 +52,37 @@ function rec(levels: Level[], money: boolean): Access {
 export const JOBS: readonly Job[] = [
   {
     key: 'manager',
-    label: 'Manager',
     role: 'manager',
-    hint: 'Runs the farm day to day: every area, money and the team, like the owner.',
     access: rec(['manage', 'manage', 'manage', 'manage', 'manage', 'manage', 'manage', 'view', 'manage'], true),
   },
   {
     key: 'accountant',
-    label: 'Accountant',
     role: 'accountant',
-    hint: 'Finance and milk sales; sees herd, milk, ration, crops and reports.',
     access: rec(['view', 'none', 'view', 'view', 'view', 'view', 'manage', 'view', 'none'], true),
   },
   {
     key: 'worker',
-    label: 'Worker',
     role: 'worker',
-    hint: 'Records milk, weights and field work; sees health, ration and reports. No money.',
     access: rec(['record', 'view', 'record', 'view', 'none', 'record', 'none', 'view', 'none'], false),
   },
   {
     key: 'milker',
-    label: 'Milker',
     role: 'worker',
-    hint: 'Records milk; sees the animal list. Nothing else.',
     access: rec(['view', 'none', 'record', 'none', 'none', 'none', 'none', 'none', 'none'], false),
   },
   {
     key: 'feeder',
-    label: 'Feed man',
     role: 'worker',
-    hint: 'Sees the ration; records field work and cuts; sees the animal list.',
     access: rec(['view', 'none', 'none', 'view', 'none', 'record', 'none', 'none', 'none'], false),
   },
   {
     key: 'vet',
-    label: 'Vet / doctor',
     role: 'worker',
-    hint: 'Manages health and breeding; sees animals and milk.',
     access: rec(['view', 'manage', 'view', 'none', 'none', 'none', 'none', 'none', 'none'], false),
   },
   {
     key: 'storekeeper',
-    label: 'Store keeper',
     role: 'worker',
-    hint: 'Keeps the feed store: stock, feed-out and loss; sees the ration. No money unless the owner ticks it. Needs the Feed store turned on.',
     access: rec(['none', 'none', 'none', 'view', 'record', 'none', 'none', 'none', 'none'], false),
   },
 ];
@@ -141,8 +126,8 @@ export function covers(a: Access, b: Access): boolean {
 export function accessSummary(access: Access, feedStoreOn: boolean): string {
   const parts = offeredAreas(feedStoreOn)
     .filter((a) => access[a.key] !== 'none')
-    .map((a) => `${a.label}: ${LEVEL_LABEL[access[a.key]]}`);
-  return parts.length ? parts.join(' · ') : 'Home and Settings only';
+    .map((a) => t('team.areaLevel', { area: areaLabel(a), level: levelLabel(access[a.key]) }));
+  return parts.length ? parts.join(' · ') : t('team.homeOnly');
 }
 
 // The same normalising as the core: trim, lower-case, no blanks or hyphens;

@@ -1,3 +1,4 @@
+import { formatDay } from '../ui/dates';
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
@@ -121,7 +122,7 @@ function RecentCard({ tmr, open }: { tmr: TmrData; open: (o: Open) => void }) {
           <tbody>
             {tmr.recent.map((f) => (
               <tr key={f.id} class={f.undone_at ? 'undone' : ''}>
-                <td>{f.feed_date}</td>
+                <td>{formatDay(f.feed_date)}</td>
                 <td>{f.group_name}</td>
                 <td>
                   {t(f.as_planned ? 'tmr.recent.asPlanned' : 'tmr.recent.changed')}
@@ -156,7 +157,7 @@ function UndoDialog({ tmr, feeding, onClose, onDone }: { tmr: TmrData; feeding: 
     <ConfirmDialog title={t('tmr.undo.title')} cancel={t('tmr.cancel')} confirm={t('tmr.undo.confirm')} failed={t('tmr.saveFailed')}
       act={() => undoFeeding(feeding.id).then(() => onDone(t('tmr.undo.done')))} onClose={onClose}>
       <p>
-        {t('tmr.undo.text', { group: feeding.group_name, date: feeding.feed_date, kg: `${feeding.total_kg.toFixed(1)} kg` })}
+        {t('tmr.undo.text', { group: feeding.group_name, date: formatDay(feeding.feed_date), kg: `${feeding.total_kg.toFixed(1)} kg` })}
         {tmr.feed_store ? t('tmr.undo.store') : ''}
         {t('tmr.undo.stays')}
       </p>

@@ -66,7 +66,7 @@ export function SortTable<R>(props: {
           {t('tables.clear')}
         </button>
         <button type="button" onClick={csv}>
-          CSV
+          {t('tables.csv')}
         </button>
       </div>
       <div class="table-scroll">

@@ -1,6 +1,7 @@
 import { useState } from 'preact/hooks';
 import { rupees } from '../../finance/bookDates';
 import { SelectField } from '../../ui/Select';
+import { formatDay } from '../../ui/dates';
 import { t } from '../../i18n/locale';
 import { Card } from '../../shell/Page';
 import { Note, TextField } from '../../ui/Field';
@@ -150,7 +151,7 @@ function DeliveryList({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer; o
                 const mark = deliveryMark(d, sales.statements);
                 return (
                   <tr key={d.id} class={d.undone ? 'struck' : ''}>
-                    <td>{d.day}{d.shift !== 'day' && ` (${t(`sales.shift.${d.shift}`)})`}</td>
+                    <td>{formatDay(d.day)}{d.shift !== 'day' && ` (${t(`sales.shift.${d.shift}`)})`}</td>
                     <td>{litresText(d.litres)}</td><td>{num(d.fat)}</td><td>{num(d.snf)}</td><td>{num(d.ts)}</td>
                     <td>{d.rejected ? litresText(d.rejected) : ''}</td><td>{d.rate.toFixed(2)}</td><td>{rupees(d.amount)}</td>
                     <td>

@@ -6,6 +6,7 @@ import { Note } from '../../ui/Field';
 import { useSend } from '../../ui/useSend';
 import { litresText } from '../format';
 import { undoSale, type Buyer, type Sales, type Slip } from './salesApi';
+import { formatDay } from '../../ui/dates';
 
 export function SlipList({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer; onSaved: () => void }) {
   const [asking, setAsking] = useState<Slip | null>(null);
@@ -24,7 +25,7 @@ export function SlipList({ sales, buyer, onSaved }: { sales: Sales; buyer: Buyer
             <p>
               <strong>{t('sales.slip.period', { from: s.period_from, to: s.period_to })}</strong>
               {' · '}
-              {t('sales.slip.refDate', { ref: s.slip_ref ?? '—', date: s.slip_date })}
+              {t('sales.slip.refDate', { ref: s.slip_ref ?? '—', date: formatDay(s.slip_date, { year: true }) })}
             </p>
             <p>{t('sales.slip.milkOnSlip', { litres: s.buyer_litres === null ? '—' : litresText(s.buyer_litres), value: rupees(s.buyer_amount) })}</p>
             <p class="muted">{t('sales.slip.estimate', { litres: litresText(s.our_litres), value: rupees(s.our_amount) })}</p>
