@@ -1,4 +1,5 @@
 import { t } from '../i18n/locale';
+import { formatDay } from '../ui/dates';
 import type { BreedingEvent } from './healthApi';
 import { daysBetween } from './rules';
 
@@ -157,11 +158,9 @@ export function funnelEmpty(f: FunnelCounts): boolean {
   return f.fresh + f.eligible + f.bred + f.pregnant + f.dry === 0;
 }
 
-const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
-// "5 Jan 2026".
+// "5 Jan 2026", in the page's language.
 export function dayMonthYear(date: string): string {
-  const [y, m, d] = date.split('-').map(Number);
-  return `${d} ${MONTHS[(m ?? 1) - 1]} ${y}`;
+  return formatDay(date, { weekday: false, year: true });
 }
 
 // A protocol step's status: done, overdue once its date has come, else pending.

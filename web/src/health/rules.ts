@@ -1,4 +1,5 @@
 import { has, t } from '../i18n/locale';
+import { formatDay } from '../ui/dates';
 import { paidWithProblem, type PaidWith } from '../ui/paidWith';
 import type { HealthEvent, WithdrawalWarning } from './healthApi';
 
@@ -125,8 +126,6 @@ export function treatmentBody(
 
 // ---- dates
 
-const DAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
-const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
 function utc(date: string): Date {
   const [y = 1970, m = 1, d = 1] = date.split('-').map(Number);
   return new Date(Date.UTC(y, m - 1, d));
@@ -147,17 +146,16 @@ export function plainDate(date: string | null | undefined, zone: string | null |
   return `${d}-${m}-${y}`;
 }
 
-// "Sun 5 Jan".
+// "Sun 5 Jan", in the page's language.
 export function shortDate(date: string): string {
-  const d = utc(date);
-  return `${DAYS[d.getUTCDay()]} ${d.getUTCDate()} ${MONTHS[d.getUTCMonth()]}`;
+  return formatDay(date);
 }
 
 // "6:00 am"; hours 0 and 12 show as 12.
 export function clock12(time: string): string {
   const [h = 0, m = 0] = time.split(':').map(Number);
   const hour = h % 12 === 0 ? 12 : h % 12;
-  return `${hour}:${String(m).padStart(2, '0')} ${h < 12 ? 'am' : 'pm'}`;
+  return `${hour}:${String(m).padStart(2, '0')} ${t(h < 12 ? 'withdrawal.card.am' : 'withdrawal.card.pm')}`;
 }
 
 export function daysLeft(today: string, due: string): number {
