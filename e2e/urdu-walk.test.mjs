@@ -7,7 +7,17 @@
 //   - the units the catalogue keeps in Latin;
 //   - a language's own name on the language switches ("English");
 //   - the file and folder names the program writes on disk;
-//   - the farm's country and time zone, as the platform names them.
+//   - the farm's country and time zone, as the platform names them;
+//   - the built-in libraries' proper names, as the API gives them (feeds and
+//     their local names, vaccines and the diseases they guard against, their
+//     makers, drugs, breeding protocols and hormone steps): names, not
+//     sentences, and the same on every farm's labels and vials;
+//   - the books' own words as recorded: account names and entry memos are
+//     stored with each entry and shown as they were written;
+//   - the file formats and names a person meets outside the program (CSV,
+//     Excel, ZIP, the Documents folder, the import file's column names);
+//   - the abbreviations of measures a lab report prints (SCC, DE, DM);
+//   - a record's short id (eight hex digits).
 // Numbers and amounts have no Latin letters but "Rs", which is a unit here.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -18,6 +28,11 @@ import { after, before, test } from 'node:test';
 import { VELMORA_BIN, screenshot, startBrowser, startServer } from './harness.mjs';
 
 const UNITS = ['L', 'kg', 'g', 'ml', 'Rs', 'KB', 'MB', 'Mcal'];
+const ABBREVIATIONS = ['SCC', 'DE', 'DM'];
+const FILE_WORDS = ['CSV', 'csv', 'Excel', 'Google', 'Sheets', 'ZIP', 'xlsx', 'xls', 'README', 'txt', 'Documents', 'Velmora', 'exports'];
+// The milk file's column names, which are the file's format.
+const FILE_COLUMNS = ['tag_id', 'date', 'volume_liters', 'session', 'fat_pct', 'snf_pct', 'notes'];
+const SHORT_ID = /\b[0-9a-f]{8}\b/g;
 const LANGUAGE_NAMES = ['English'];
 const FILE_NAMES = [/velmora-backup-[\w.…-]*/g, /\bVelmora backups\b/g, /\b[\w-]+\.(?:csv|json\.gz|xlsx|pdf)\b/g];
 // A tag or code: capitals (at most five), an optional hyphen or slash, then a digit.
@@ -27,11 +42,15 @@ const TAG = /(?<![A-Za-z])[A-Z]{1,5}[-/]?\d[\w/-]*/g;
 const NAME_KEYS = new Set([
   'name', 'tag_id', 'breed', 'login_id', 'field_name', 'ration_name', 'group_name', 'season_label',
   'buyer_name', 'party_name', 'supplier_name', 'product_name', 'drug_name', 'feed_name', 'crop_name',
+  // The built-in libraries and the books (see the top of this file).
+  'local', 'target_disease', 'manufacturer', 'step_type', 'template_name', 'memo', 'account_name',
 ]);
+// People named inside a record's notes ("administered_by: Dr Amin").
+const NOTE_NAME_KEYS = ['administered_by', 'administered_by_name', 'technician', 'vet', 'treated_by'];
 const NAME_SOURCES = [
   '/api/farm', '/api/animals', '/api/animals?status=active', '/api/finance/parties', '/api/finance/summary',
   '/api/milk/sales', '/api/health/products', '/api/health/data', '/api/ration', '/api/tmr', '/api/feed-store',
-  '/api/crops', '/api/team',
+  '/api/crops', '/api/team', '/api/health/breeding', '/api/finance/reports?report=accounts',
 ];
 
 // The screens under the side bar's entries that the side bar itself does not link to.
@@ -67,6 +86,13 @@ function harvest(value, out, key = '') {
   if (typeof value === 'string') {
     if (key === 'breed' && OFFERED_BREEDS.has(value)) return;
     if (NAME_KEYS.has(key) && /[A-Za-z]/.test(value)) out.add(value.trim());
+    if (key === 'notes') {
+      for (const piece of value.split('|')) {
+        const [k, ...rest] = piece.split(':');
+        const named = rest.join(':').trim();
+        if (NOTE_NAME_KEYS.includes(k.trim()) && /[A-Za-z]/.test(named)) out.add(named);
+      }
+    }
   } else if (Array.isArray(value)) {
     for (const v of value) harvest(v, out, key);
   } else if (value && typeof value === 'object') {
@@ -79,6 +105,14 @@ async function farmNames() {
   for (const path of NAME_SOURCES) {
     const answer = await server.api('GET', path).catch(() => null);
     if (answer?.status === 200) harvest(answer.body, names);
+  }
+  // The books' memos, from the cash book and every party's statement.
+  const cash = await server.api('GET', '/api/finance/reports?report=cash_book&from=2000-01-01').catch(() => null);
+  if (cash?.status === 200) harvest(cash.body, names);
+  const parties = (await server.api('GET', '/api/finance/parties')).body;
+  for (const p of parties.parties ?? []) {
+    const one = await server.api('GET', `/api/finance/parties/${p.id}`).catch(() => null);
+    if (one?.status === 200) harvest(one.body, names);
   }
   // The farm's country and zones, in the words the platform gives them.
   const farm = (await server.api('GET', '/api/farm')).body;
@@ -104,9 +138,12 @@ function latinLeft(line, names) {
   let rest = line;
   for (const n of names) rest = rest.replace(new RegExp(`(?<![A-Za-z])${escape(n)}(?![A-Za-z])`, 'g'), ' ');
   for (const f of FILE_NAMES) rest = rest.replace(f, ' ');
-  rest = rest.replace(TAG, ' ');
+  rest = rest.replace(TAG, ' ').replace(SHORT_ID, ' ');
+  for (const c of FILE_COLUMNS) rest = rest.replace(new RegExp(`(?<![A-Za-z_])${c}(?![A-Za-z_])`, 'g'), ' ');
   const runs = rest.match(/[A-Za-z][A-Za-z'’]*/g) ?? [];
-  return runs.filter((r) => !UNITS.includes(r) && !LANGUAGE_NAMES.includes(r));
+  return runs.filter(
+    (r) => !UNITS.includes(r) && !LANGUAGE_NAMES.includes(r) && !ABBREVIATIONS.includes(r) && !FILE_WORDS.includes(r),
+  );
 }
 
 // What a person reads in the main area and the side bar: the rendered text,

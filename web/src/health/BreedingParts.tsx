@@ -4,7 +4,7 @@ import { SortTable, type Column } from '../ui/SortTable';
 import { wordsText } from '../ui/words';
 import type { BreedingAlert, HerdBreeding } from './breedingApi';
 import { caseLabel } from './rules';
-import { eventLabel, statusKey, funnelEmpty, offsetText, stepStatus, SYNC_TEMPLATES, type FunnelCounts } from './breedingRules';
+import { eventLabel, outcomeWords, statusKey, funnelEmpty, offsetText, stepStatus, SYNC_TEMPLATES, type FunnelCounts } from './breedingRules';
 import { DetailNotes } from './DetailNotes';
 import type { BreedingEvent, HealthData, HealthEvent, SyncStep } from './healthApi';
 import { notesWords } from './notes';
@@ -30,7 +30,7 @@ export function EventTable(props: {
     { label: t('breed.col.date'), value: (e) => e.date },
     { label: t('breed.col.animal'), value: (e) => props.tagOf(e.animal_id), show: (e) => tagButton(props.tagOf(e.animal_id), props.onCow) },
     { label: t('breed.col.event'), value: (e) => eventLabel(e.event_type) },
-    { label: t('breed.col.outcome'), value: (e) => e.outcome ?? null },
+    { label: t('breed.col.outcome'), value: (e) => outcomeWords(e.outcome) },
     { label: t('breed.col.notes'), value: (e) => notesWords(e.notes), show: (e) => <DetailNotes notes={e.notes} /> },
   ];
   const onCalf = props.onCalf;

@@ -1,6 +1,6 @@
 import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
-import { t } from '../i18n/locale';
+import { has, t } from '../i18n/locale';
 import { Note, TextField, type NoteText } from '../ui/Field';
 import { SortTable } from '../ui/SortTable';
 import { managesHealth } from './access';
@@ -52,7 +52,7 @@ export function DrugLibrary(props: { products: Product[]; onAdded: () => void })
         keyOf={(p) => p.id}
         columns={[
           { label: t('treat.library.product'), value: (p) => p.name },
-          { label: t('treat.library.class'), value: (p) => p.class },
+          { label: t('treat.library.class'), value: (p) => (has(`treat.library.classes.${p.class}`) ? t(`treat.library.classes.${p.class}`) : p.class) },
           { label: t('treat.library.milkShort'), value: (p) => dash(p.milk_withdrawal_days) },
           { label: t('treat.library.meatShort'), value: (p) => dash(p.meat_withdrawal_days) },
         ]}

@@ -9,7 +9,7 @@ import { atLeast } from '../shell/gate';
 import { person } from '../ui/person';
 import { seesHealth } from './access';
 import { DoNotSellCard } from './DoNotSellCard';
-import { jobRows, thisWeek, whenText, type JobRow } from './jobs';
+import { jobRows, plainTitle, thisWeek, whenText, type JobRow } from './jobs';
 import { KindIcon } from './KindIcon';
 import { getTasks } from './tasksApi';
 import './health.css';
@@ -58,7 +58,7 @@ export function TodoCard() {
         <ul class="todo-list">
           {rows.slice(0, 5).map((r) => (
             <li key={r.key}>
-              <KindIcon kind={r.kind} /> <strong>{r.title}</strong>{' '}
+              <KindIcon kind={r.kind} /> <strong>{plainTitle(r.tasks[0]!)}</strong>{' '}
               {r.animals.length > 0 && <span class="job-tag">{r.animals.map((a) => a.tag).join(', ')}</span>}{' '}
               <span class={`job-when when-${r.bucket}`}>{whenText(r)}</span>
             </li>

@@ -1,6 +1,6 @@
 import { t } from '../i18n/locale';
 import { recordsHealth } from './access';
-import { isStockJob, whenText, type Bucket, type JobAnimal, type JobRow } from './jobs';
+import { helpOf, isStockJob, plainTitle, whenText, type Bucket, type JobAnimal, type JobRow } from './jobs';
 import { KindIcon } from './KindIcon';
 import type { Task } from './tasksApi';
 
@@ -57,11 +57,11 @@ function JobRows({ rows, onDone }: { rows: JobRow[]; onDone: (task: Task, animal
           <KindIcon kind={row.kind} />
           <div class="job-body">
             <p class="job-head">
-              <strong class="job-title">{row.title}</strong>{' '}
+              <strong class="job-title">{plainTitle(row.tasks[0]!)}</strong>{' '}
               <span class="job-tag">{row.animals.length === 1 ? row.animals[0]!.tag : row.animals.length > 1 ? t('health.jobList.animals', { count: row.animals.length }) : ''}</span>{' '}
               <span class={`job-when when-${row.bucket}`}>{whenText(row)}</span>
             </p>
-            <p class="muted job-help">{row.help}</p>
+            <p class="muted job-help">{helpOf(row.tasks[0]!)}</p>
             {recordsHealth.value && !isStockJob(row) && <DoneButtons row={row} onDone={onDone} />}
           </div>
         </li>
@@ -76,7 +76,7 @@ function DoneButtons({ row, onDone }: { row: JobRow; onDone: (task: Task, animal
   if (row.animals.length === 1) {
     const a = row.animals[0]!;
     return (
-      <button type="button" class="job-done" aria-label={t('health.jobList.doneFor', { title: row.title, tag: a.tag })} onClick={() => onDone(taskOf(a), a)}>
+      <button type="button" class="job-done" aria-label={t('health.jobList.doneFor', { title: plainTitle(row.tasks[0]!), tag: a.tag })} onClick={() => onDone(taskOf(a), a)}>
         {t('health.jobList.done')}
       </button>
     );

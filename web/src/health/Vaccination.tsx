@@ -7,6 +7,7 @@ import { SortTable, type Column } from '../ui/SortTable';
 import { SectionNotReady } from '../ui/SectionScreen';
 import { TabBar } from '../ui/TabBar';
 import { recordsHealth } from './access';
+import { choiceLabel } from './rules';
 import { CampaignsTab } from './CampaignsTab';
 import { CowTimeline } from './CowTimeline';
 import { DoseDialog } from './DoseDialog';
@@ -205,7 +206,7 @@ function Records({ data, today, tagOf, onCow }: TabProps & { onCow: (tag: string
     { label: t('vacc.camp.dose'), value: (d) => d.dose_number },
     { label: t('vacc.camp.lot'), value: (d) => d.lot_number },
     { label: t('vacc.camp.status'), value: (d) => (d.status ? statusLabel(d.status) : null) },
-    { label: t('vacc.dialog.route'), value: (d) => d.route },
+    { label: t('vacc.dialog.route'), value: (d) => (d.route ? choiceLabel('route', d.route) : d.route) },
     {
       label: t('vacc.dialog.nextDue'),
       value: (d) => d.next_due_date,

@@ -28,6 +28,18 @@ const CHOICE_KEYS: Record<string, string> = {
   Visual: 'visual', 'Tail paint / chalk': 'tailPaint', 'Activity collar': 'collar', Other: 'other', AI: 'ai',
   'Natural (bull)': 'bull', Ultrasound: 'ultrasound', Palpation: 'palpation', 'Blood / milk test': 'bloodMilk',
 };
+// A check's or a calving's outcome as stored ("pregnant", "assisted") in
+// words; one the page never offered is shown as stored.
+const OUTCOME_KEYS: Record<string, string> = {
+  pregnant: 'breed.pd.pregnant', open: 'breed.pd.open', normal: 'breed.calving.normal', assisted: 'breed.calving.assisted',
+  difficult: 'breed.calving.difficult', stillborn: 'breed.calving.stillborn',
+};
+export function outcomeWords(stored: string | null | undefined): string | null {
+  if (!stored) return null;
+  const key = OUTCOME_KEYS[stored];
+  return key ? t(key) : stored;
+}
+
 export function choiceWords(stored: string): string {
   const key = CHOICE_KEYS[stored];
   return key ? t(`breed.choiceWords.${key}`) : stored;
@@ -193,7 +205,7 @@ export const SYNC_TEMPLATES: { name: string; steps: [label: string, hours: numbe
 // An offset in hours as the table shows it: whole days as "{n}d", else "{n}h".
 export function offsetText(hours: number): string {
   if (hours === 0) return '0';
-  return hours % 24 === 0 ? `+${hours / 24}d` : `+${hours}h`;
+  return hours % 24 === 0 ? t('breed.offset.days', { n: hours / 24 }) : t('breed.offset.hours', { n: hours });
 }
 
 // The catalogue key of a status the core names ("Served, not checked").

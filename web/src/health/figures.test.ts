@@ -162,7 +162,7 @@ describe('a figure in the chosen language', () => {
     setLocale('ur');
     expect(fromBreeding(core).label).toBe('ٹیکا لگنے کی شرح');
     const lame = lower(1.5, 20);
-    expect(sampleText(lame, 'ok')).toBe('n=20 · اہل گائے دن');
+    expect(sampleText(lame, 'ok')).toBe('تعداد 20 · اہل گائے دن');
     expect(valueText(lame, 'ok')).toBe('1.5 کیس / 100');
     expect(windowBadge('months', 20, 12)).toBe('پچھلے 12 مہینے');
   });

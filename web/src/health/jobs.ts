@@ -98,6 +98,8 @@ export interface JobAnimal {
   tag: string;
 }
 
+// `title` and `help` group and order the rows; a screen draws them from the
+// row's first task, so a language switched after loading is followed.
 export interface JobRow {
   key: string;
   ruleId: string;

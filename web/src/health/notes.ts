@@ -28,7 +28,17 @@ const known = new Set<string>(NOTE_KEYS);
 const CHOSEN: Record<string, 'route' | 'outcome' | 'coldChain'> = { route: 'route', outcome: 'outcome', cold_chain: 'coldChain' };
 const BREEDING_CHOICES = new Set(['detection_method', 'service_type', 'pregnancy_method']);
 const CALVING_WORDS: Record<string, string[]> = { calf_sex: ['female', 'male', 'mixed'], placenta: ['passed', 'retained'] };
+// The core names what a record still lacks by its fields.
+const MISSING: Record<string, string> = {
+  cost: 'cost', drug: 'drug', dose: 'dose', administered_by: 'administeredBy', 'withdrawal (milk or meat)': 'withdrawal',
+};
+function missingWords(list: string): string {
+  return list.split(',').map((f) => f.trim()).filter(Boolean)
+    .map((f) => (MISSING[f] ? t(`health.notesMissing.${MISSING[f]}`) : f)).join('، ');
+}
+
 function valueWords(key: string, value: string): string {
+  if (key === 'incomplete_record') return missingWords(value);
   const group = CHOSEN[key];
   if (group) return choiceLabel(group, value);
   if (CALVING_WORDS[key]?.includes(value)) return t(`breed.calving.${value}`);

@@ -1,5 +1,5 @@
 import { t as tr } from '../i18n/locale';
-import { eventLabel } from './breedingRules';
+import { eventLabel, outcomeWords } from './breedingRules';
 import type { Timeline } from './healthApi';
 import { notesWords } from './notes';
 import { caseLabel } from './rules';
@@ -20,7 +20,7 @@ export function timelineEntries(d: Timeline): TimelineEntry[] {
       key: `b${b.id}`,
       date: b.date,
       title: tr('treat.timeline.breeding', { what: eventLabel(b.event_type) }),
-      text: b.outcome ?? notesWords(b.notes) ?? '',
+      text: outcomeWords(b.outcome) ?? notesWords(b.notes) ?? '',
     })),
     ...d.vaccinations.map((v) => {
       const tpl = v.template_id ? templates.get(v.template_id) : undefined;
