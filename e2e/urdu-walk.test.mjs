@@ -31,8 +31,11 @@ const UNITS = ['L', 'kg', 'g', 'ml', 'Rs', 'KB', 'MB', 'Mcal'];
 const ABBREVIATIONS = ['SCC', 'DE', 'DM'];
 const FILE_WORDS = ['CSV', 'csv', 'Excel', 'Google', 'Sheets', 'ZIP', 'xlsx', 'xls', 'README', 'txt', 'Documents', 'Velmora', 'exports'];
 // The milk file's column names, which are the file's format.
-const FILE_COLUMNS = ['tag_id', 'date', 'volume_liters', 'session', 'fat_pct', 'snf_pct', 'notes'];
+const FILE_COLUMNS = ['tag_id', 'date', 'volume_liters', 'session', 'fat_pct', 'snf_pct', 'protein_pct', 'scc', 'notes'];
 const SHORT_ID = /\b[0-9a-f]{8}\b/g;
+// The breeding protocols and hormones the page offers go by their
+// international names, and the feed table cites its sources by name.
+const LIBRARY_NAMES = ['Presynch-Ovsynch', 'Ovsynch-56', '5-day Resync', 'GnRH', 'PGF', 'Feedipedia', 'NASEM'];
 const LANGUAGE_NAMES = ['English'];
 const FILE_NAMES = [/velmora-backup-[\w.…-]*/g, /\bVelmora backups\b/g, /\b[\w-]+\.(?:csv|json\.gz|xlsx|pdf)\b/g];
 // A tag or code: capitals (at most five), an optional hyphen or slash, then a digit.
@@ -127,6 +130,7 @@ async function farmNames() {
     }
   }
   if (farm.timezone) names.add(farm.timezone);
+  for (const n of LIBRARY_NAMES) names.add(n);
   // Longest first, so "Ali Dairy" goes before "Ali".
   return [...names].filter(Boolean).sort((a, b) => b.length - a.length);
 }
