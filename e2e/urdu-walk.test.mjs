@@ -12,8 +12,8 @@
 //     their local names, vaccines and the diseases they guard against, their
 //     makers, drugs, breeding protocols and hormone steps): names, not
 //     sentences, and the same on every farm's labels and vials;
-//   - the books' own words as recorded: account names and entry memos are
-//     stored with each entry and shown as they were written;
+//   - the books' memos as recorded: each is stored with its entry and shown
+//     as it was written (the built-in accounts are named from the catalogue);
 //   - the file formats and names a person meets outside the program (CSV,
 //     Excel, ZIP, the Documents folder, the import file's column names);
 //   - the abbreviations of measures a lab report prints (SCC, DE, DM);
@@ -46,14 +46,14 @@ const NAME_KEYS = new Set([
   'name', 'tag_id', 'breed', 'login_id', 'field_name', 'ration_name', 'group_name', 'season_label',
   'buyer_name', 'party_name', 'supplier_name', 'product_name', 'drug_name', 'feed_name', 'crop_name',
   // The built-in libraries and the books (see the top of this file).
-  'local', 'target_disease', 'manufacturer', 'step_type', 'template_name', 'memo', 'account_name',
+  'local', 'target_disease', 'manufacturer', 'step_type', 'template_name', 'memo',
 ]);
 // People named inside a record's notes ("administered_by: Dr Amin").
 const NOTE_NAME_KEYS = ['administered_by', 'administered_by_name', 'technician', 'vet', 'treated_by'];
 const NAME_SOURCES = [
   '/api/farm', '/api/animals', '/api/animals?status=active', '/api/finance/parties', '/api/finance/summary',
   '/api/milk/sales', '/api/health/products', '/api/health/data', '/api/ration', '/api/tmr', '/api/feed-store',
-  '/api/crops', '/api/team', '/api/health/breeding', '/api/finance/reports?report=accounts',
+  '/api/crops', '/api/team', '/api/health/breeding',
 ];
 
 // The screens under the side bar's entries that the side bar itself does not link to.

@@ -106,15 +106,16 @@ std::vector<AnimalBreeding> BreedingReads::load(const std::string& farmId, const
   // lose services, checks and calvings that still decide it.
   const std::string sql = "SELECT id, animal_id, event_type, date, outcome, notes FROM breeding_events WHERE farm_id = ?" +
                           std::string(animalId ? " AND animal_id = ?" : "") + " ORDER BY date, id DESC";
-  for (const auto& r : sql_.all(sql, animalId ? db::Params{farmId, *animalId} : db::Params{farmId})) {
-    const auto a = textOf(r, "animal_id");
-    const auto date = textOf(r, "date");
-    if (!a || !date) continue;
+  // Stepped row by row: on a large farm this is tens of thousands of events.
+  sql_.each(sql, animalId ? db::Params{farmId, *animalId} : db::Params{farmId}, [&](const db::Row& r) {
+    const auto a = r.optText(1);
+    auto date = r.optText(3);
+    if (!a || !date) return;
     auto it = at.find(*a);
-    if (it == at.end()) continue;
-    herd[it->second].events.push_back({textOf(r, "id").value_or(""), textOf(r, "event_type").value_or(""), *date,
-                                       textOf(r, "outcome"), textOf(r, "notes")});
-  }
+    if (it == at.end()) return;
+    herd[it->second].events.push_back(
+        {r.optText(0).value_or(""), r.optText(2).value_or(""), std::move(*date), r.optText(4), r.optText(5)});
+  });
   return herd;
 }
 

@@ -147,25 +147,22 @@ std::vector<std::pair<std::string, Withdrawal>> WithdrawalService::eventWithdraw
   // the farm has: those dated within the longest withdrawal, and those whose
   // typed end is not yet past.
   const std::string since = time_.addDays(day, -(kLongestWithdrawalDays + kCandidateMarginDays));
-  const auto rows = sql_.all(
-      "SELECT id, animal_id, date, notes, withdrawal_end_date FROM health_events WHERE farm_id = ? "
+  const auto lib = library();
+  std::vector<std::pair<std::string, Withdrawal>> out;
+  sql_.each(
+      "SELECT animal_id, date, notes, withdrawal_end_date FROM health_events WHERE farm_id = ? "
       "AND (date >= ? OR withdrawal_end_date >= ?) AND (withdrawal_end_date IS NOT NULL "
       "OR lower(notes) LIKE '%milk_withdrawal_days%' OR lower(notes) LIKE '%meat_withdrawal_days%' "
       "OR lower(notes) LIKE '%milk_discard_days%' OR lower(notes) LIKE '%meat_withhold_days%' "
       "OR lower(notes) LIKE '%drug%' OR lower(notes) LIKE '%product%') "
       "ORDER BY date DESC, id DESC",
-      {farmId_, since, time_.addDays(day, -1)});
-  const auto lib = library();
-  std::vector<std::pair<std::string, Withdrawal>> out;
-  for (const auto& r : rows) {
-    if (!r["date"].is_string() || !fields::isRecordDate(r["date"].get<std::string>())) continue;
-    TreatmentFacts facts{r["date"].get<std::string>(), std::nullopt, std::nullopt};
-    if (r["notes"].is_string()) facts.notes = r["notes"].get<std::string>();
-    if (r["withdrawal_end_date"].is_string() && fields::isRecordDate(r["withdrawal_end_date"].get<std::string>()))
-      facts.withdrawalEndDate = r["withdrawal_end_date"].get<std::string>();
-    out.emplace_back(r["animal_id"].is_string() ? r["animal_id"].get<std::string>() : "",
-                     treatmentWithdrawal(facts, lib, time_));
-  }
+      {farmId_, since, time_.addDays(day, -1)}, [&](const db::Row& r) {
+        auto date = r.optText(1);
+        if (!date || !fields::isRecordDate(*date)) return;
+        TreatmentFacts facts{std::move(*date), r.optText(2), std::nullopt};
+        if (auto end = r.optText(3); end && fields::isRecordDate(*end)) facts.withdrawalEndDate = std::move(*end);
+        out.emplace_back(r.optText(0).value_or(""), treatmentWithdrawal(facts, lib, time_));
+      });
   return out;
 }
 

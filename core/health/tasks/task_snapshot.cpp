@@ -15,32 +15,32 @@ std::optional<std::string> text(const json& row, const char* key) {
   return row[key].get<std::string>();
 }
 
+// The lists below are stepped row by row (typed cells, no JSON per row): on
+// a large farm they are the bulk of what the task list reads. A cell that is
+// not text where text belongs reads as none, as it always has.
 std::vector<HealthEvent> healthEvents(db::Sql& sql, const std::string& farmId) {
   std::vector<HealthEvent> out;
-  for (const auto& r : sql.all("SELECT id, animal_id, event_type, date, notes, cost FROM health_events WHERE farm_id = ? "
-                               "ORDER BY date DESC, id DESC LIMIT " + std::to_string(kEventLimit),
-                               {farmId})) {
-    HealthEvent e{text(r, "id").value_or(""), text(r, "animal_id").value_or(""), text(r, "event_type").value_or(""),
-                  text(r, "date").value_or(""), text(r, "notes"), 0, {}};
-    if (r["cost"].is_number()) e.cost = r["cost"].get<double>();
-    if (e.notes) e.details = readDetailNotes(*e.notes);
-    out.push_back(std::move(e));
-  }
+  sql.each("SELECT id, animal_id, event_type, date, notes, cost FROM health_events WHERE farm_id = ? "
+           "ORDER BY date DESC, id DESC LIMIT " + std::to_string(kEventLimit),
+           {farmId}, [&](const db::Row& r) {
+             HealthEvent e{r.optText(0).value_or(""), r.optText(1).value_or(""), r.optText(2).value_or(""),
+                           r.optText(3).value_or(""), r.optText(4), r.optNumber(5).value_or(0), {}};
+             if (e.notes) e.details = readDetailNotes(*e.notes);
+             out.push_back(std::move(e));
+           });
   return out;
 }
 
 std::vector<Dose> doses(db::Sql& sql, const std::string& farmId) {
   std::vector<Dose> out;
-  for (const auto& r : sql.all("SELECT id, animal_id, template_id, dose_number, date_given, next_due_date, lot_number, "
-                               "status, notes FROM vaccinations WHERE farm_id = ? ORDER BY date_given DESC, id DESC "
-                               "LIMIT " + std::to_string(kEventLimit),
-                               {farmId})) {
-    Dose d{text(r, "id").value_or(""), text(r, "animal_id").value_or(""), text(r, "template_id"), 1,
-           text(r, "date_given").value_or(""), text(r, "next_due_date"), text(r, "lot_number"), text(r, "status"),
-           text(r, "notes")};
-    if (r["dose_number"].is_number()) d.number = r["dose_number"].get<int>();
-    out.push_back(std::move(d));
-  }
+  sql.each("SELECT id, animal_id, template_id, dose_number, date_given, next_due_date, lot_number, status, notes "
+           "FROM vaccinations WHERE farm_id = ? ORDER BY date_given DESC, id DESC LIMIT " + std::to_string(kEventLimit),
+           {farmId}, [&](const db::Row& r) {
+             Dose d{r.optText(0).value_or(""), r.optText(1).value_or(""), r.optText(2), 1, r.optText(4).value_or(""),
+                    r.optText(5), r.optText(6), r.optText(7), r.optText(8)};
+             if (const auto n = r.optNumber(3)) d.number = static_cast<int>(*n);
+             out.push_back(std::move(d));
+           });
   return out;
 }
 
@@ -72,14 +72,15 @@ std::vector<VaccineTemplate> templates(db::Sql& sql) {
 // step is named and tagged whichever instance it belongs to.
 std::vector<SyncStep> openSteps(db::Sql& sql, const std::string& farmId) {
   std::vector<SyncStep> out;
-  for (const auto& r : sql.all("SELECT s.id, s.step_type, s.scheduled_date, i.animal_id, t.name AS template_name "
-                               "FROM sync_protocol_steps s JOIN sync_protocol_instances i ON i.id = s.instance_id "
-                               "LEFT JOIN sync_protocol_templates t ON t.id = i.template_id "
-                               "WHERE i.farm_id = ? AND s.completed_date IS NULL "
-                               "ORDER BY s.scheduled_date DESC, s.id DESC LIMIT " + std::to_string(kStepLimit),
-                               {farmId}))
-    out.push_back({text(r, "id").value_or(""), text(r, "step_type").value_or(""), text(r, "scheduled_date"),
-                   text(r, "animal_id"), text(r, "template_name")});
+  sql.each("SELECT s.id, s.step_type, s.scheduled_date, i.animal_id, t.name AS template_name "
+           "FROM sync_protocol_steps s JOIN sync_protocol_instances i ON i.id = s.instance_id "
+           "LEFT JOIN sync_protocol_templates t ON t.id = i.template_id "
+           "WHERE i.farm_id = ? AND s.completed_date IS NULL "
+           "ORDER BY s.scheduled_date DESC, s.id DESC LIMIT " + std::to_string(kStepLimit),
+           {farmId}, [&](const db::Row& r) {
+             out.push_back({r.optText(0).value_or(""), r.optText(1).value_or(""), r.optText(2), r.optText(3),
+                            r.optText(4)});
+           });
   return out;
 }
 

@@ -2,7 +2,7 @@ import type { ComponentChildren } from 'preact';
 import { Card } from '../shell/Page';
 import { bookDate } from './bookDates';
 import type { AccountLedger, AgeingRow, AmountRow, ReportAnswer } from './financeApi';
-import { ft } from './financeLang';
+import { accountName, ft } from './financeLang';
 import { grouped, rs } from './money';
 import { ProfitChart } from './ProfitChart';
 import { balances, cellAmount, feedShareNote, feedSharePercent } from './statementRules';
@@ -31,7 +31,7 @@ function AmountSection({ title, rows, totalLabel, total }: { title: string; rows
       ) : (
         <Table head={[ft('finance.col.account'), [ft('finance.col.amount'), 'num']]}
           foot={<tr><th scope="row">{totalLabel}</th><td class="num">{rs(total)}</td></tr>}>
-          {rows.map((r) => <tr key={r.code + r.name}><td>{r.name}</td><td class="num">{grouped(r.amount)}</td></tr>)}
+          {rows.map((r) => <tr key={r.code + r.name}><td>{accountName(r.code, r.name)}</td><td class="num">{grouped(r.amount)}</td></tr>)}
         </Table>
       )}
     </section>
@@ -83,7 +83,7 @@ function ProfitLoss({ a }: { a: Answer<'profit_loss'> }) {
 
 function LedgerCard({ l, cash }: { l: AccountLedger; cash: boolean }) {
   return (
-    <Card title={l.account.name} class="statement-card">
+    <Card title={accountName(l.account.code, l.account.name)} class="statement-card">
       <p class="muted">{ft('finance.reports.openingClosing', { opening: rs(l.opening), closing: rs(l.closing) })}</p>
       {l.lines.length === 0 ? (
         <p class="muted">{ft('finance.reports.noLines')}</p>
@@ -113,7 +113,7 @@ function TrialBalance({ a }: { a: Answer<'trial_balance'> }) {
       <Table head={[ft('finance.col.code'), ft('finance.col.account'), [ft('finance.col.debit'), 'num'], [ft('finance.col.credit'), 'num']]}
         foot={<tr><th scope="row" colSpan={2}>{ft('finance.reports.total')}</th><td class="num">{grouped(a.totalDebit)}</td><td class="num">{grouped(a.totalCredit)}</td></tr>}>
         {a.rows.map((r) => (
-          <tr key={r.code}><td>{r.code}</td><td>{r.name}</td><td class="num">{blankIfZero(r.debit)}</td><td class="num">{blankIfZero(r.credit)}</td></tr>
+          <tr key={r.code}><td>{r.code}</td><td>{accountName(r.code, r.name)}</td><td class="num">{blankIfZero(r.debit)}</td><td class="num">{blankIfZero(r.credit)}</td></tr>
         ))}
       </Table>
     </Card>
@@ -171,7 +171,7 @@ function HerdValue({ a }: { a: Answer<'herd_value'> }) {
       <Table head={[ft('finance.col.group'), [ft('finance.col.atStart'), 'num'], [ft('finance.col.added'), 'num'], [ft('finance.col.removed'), 'num'], [ft('finance.col.atEnd'), 'num']]}
         foot={<tr><th scope="row">{ft('finance.reports.total')}</th><td class="num">{grouped(t.opening)}</td><td class="num">{grouped(t.added)}</td><td class="num">{grouped(t.removed)}</td><td class="num">{grouped(t.closing)}</td></tr>}>
         {a.rows.map((r) => (
-          <tr key={r.code}><td>{r.name}</td><td class="num">{grouped(r.opening)}</td><td class="num">{grouped(r.added)}</td><td class="num">{grouped(r.removed)}</td><td class="num">{grouped(r.closing)}</td></tr>
+          <tr key={r.code}><td>{accountName(r.code, r.name)}</td><td class="num">{grouped(r.opening)}</td><td class="num">{grouped(r.added)}</td><td class="num">{grouped(r.removed)}</td><td class="num">{grouped(r.closing)}</td></tr>
         ))}
       </Table>
     </Card>

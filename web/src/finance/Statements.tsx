@@ -6,7 +6,7 @@ import { farmToday } from '../ui/farmToday';
 import { useLoad } from '../ui/useLoad';
 import { bookDate } from './bookDates';
 import { getAccounts, getReport, type ReportName } from './financeApi';
-import { ft } from './financeLang';
+import { accountName, ft } from './financeLang';
 import { BackLink, FinanceFrame, FinanceHeader } from './FinanceFrame';
 import { csvName, statementCsv } from './statementCsv';
 import { choosePeriod, isPeriodReport, matchingPreset, monthStart, presetRange, PRESETS, REPORTS } from './statementRules';
@@ -92,7 +92,7 @@ function AccountChoice({ value, onValue }: { value: string; onValue: (v: string)
       <span class="field-label">{ft('finance.reports.account')}</span>
       <select value={value} onChange={(e) => onValue(e.currentTarget.value)}>
         {accounts.length === 0 && <option value={value}>{value}</option>}
-        {accounts.map((a) => <option key={a.code} value={a.code}>{`${a.code} · ${a.name}`}</option>)}
+        {accounts.map((a) => <option key={a.code} value={a.code}>{`${a.code} · ${accountName(a.code, a.name)}`}</option>)}
       </select>
     </label>
   );

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { locale, setLocale } from '../i18n/locale';
-import { FINANCE_LANG_KEY, chooseFinanceLang, financeDir, financeLang, followAppLang, ft, readFinanceLang, setFinanceLang } from './financeLang';
+import { FINANCE_LANG_KEY, accountName, chooseFinanceLang, financeDir, financeLang, followAppLang, ft, readFinanceLang, setFinanceLang } from './financeLang';
 import { balanceText, formBalanceText, grouped } from './money';
 
 afterEach(() => {
@@ -47,6 +47,16 @@ describe('the finance language', () => {
     expect(balanceText(1200)).toEqual({ text: 'قابلِ وصول Rs 1,200', tone: 'good' });
     setFinanceLang('en');
     expect([ft('finance.title'), financeDir()]).toEqual(['Finance', 'ltr']);
+  });
+});
+
+describe('account names', () => {
+  it('writes a built-in account in the finance language and keeps a name the farm gave', () => {
+    expect(accountName('5010', 'Khal and choker')).toBe('Khal and choker');
+    setFinanceLang('ur');
+    expect(accountName('5010', 'Khal and choker')).toBe('کھل اور چوکر');
+    expect(accountName('5010', 'Khal from Okara mill')).toBe('Khal from Okara mill');
+    expect(accountName('5999', 'Tractor hire')).toBe('Tractor hire');
   });
 });
 

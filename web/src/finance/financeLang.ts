@@ -66,6 +66,12 @@ export function financeDir(): 'ltr' | 'rtl' {
   return directionOf(financeLang.value);
 }
 
+// An account of the built-in chart in the finance language; an account the
+// farm added or renamed keeps the name the farm gave it.
+export function accountName(code: string, name: string): string {
+  return english.own(`finance.account.${code}`) === name ? ft(`finance.account.${code}`) : name;
+}
+
 // A finance screen's text in the finance language, else English, else the key.
 export function ft(key: string, args?: Args): string {
   return translate(financeLang.value === 'ur' ? urdu : english, english, key, args);
