@@ -1,5 +1,6 @@
 import { problemKey, readAmount, readQuantity } from '../ui/typedNumber';
 import type { Action, Move, StockRow, Unit } from './storeApi';
+import { round2 } from '../ui/money';
 
 // What the Feed store screen works out for itself: the kilograms a typed
 // quantity comes to (the same rounding the store keeps), the tiles, and the
@@ -12,10 +13,8 @@ export function kgPerUnit(unit: Unit, bagKg: number | null): number | null {
   return bagKg !== null && bagKg > 0 ? bagKg : null;
 }
 
-// Two decimals, halves up, as every stored amount is rounded.
-export function round2(v: number): number {
-  return Math.round((v + 2 ** -52) * 100) / 100;
-}
+// One rounding for money on every screen: the core's (see ui/money).
+export { round2 };
 
 export function kgOf(qty: number, unit: Unit, bagKg: number | null): number {
   const per = kgPerUnit(unit, bagKg);

@@ -1,3 +1,4 @@
+import { round2 } from '../ui/money';
 // The milk screen's own rules, kept pure so they are tested as tables.
 
 export const SESSIONS = ['morning', 'afternoon', 'evening'] as const;
@@ -12,10 +13,8 @@ export function sessionForHour(hour: number): Session {
   return 'evening';
 }
 
-// Hundredths, halves upward, as the core stores them.
-export function round2(n: number): number {
-  return Math.floor((n + 2 ** -52) * 100 + 0.5) / 100;
-}
+// One rounding for money on every screen: the core's (see ui/money).
+export { round2 };
 
 // A typed litres entry: digits with an optional decimal part (a comma counts
 // as the point), above 0 and at most 60 once rounded to hundredths. Empty is

@@ -1,5 +1,6 @@
 import type { Feed, FeedRow, Group, HerdFigures, Kind, Line } from './rationApi';
 import { KINDS, VALUE_KEYS } from './rationApi';
+import { round2 } from '../ui/money';
 
 // The page's own small rules for the ration screens: the merged feed list
 // it shows, a new group's starting values, the starter rations, and how
@@ -64,9 +65,8 @@ export function kgPerUnit(unit: 'kg' | 'maund' | 'bag', bagKg: number): number {
   return unit === 'maund' ? 40 : unit === 'bag' ? bagKg : 1;
 }
 
-export function round2(v: number): number {
-  return Math.round((v + Number.EPSILON) * 100) / 100;
-}
+// One rounding for money on every screen: the core's (see ui/money).
+export { round2 };
 
 // The values a lab report gives that differ from the table: only these are
 // sent, so a value put back to the table's stops overriding it.

@@ -1,11 +1,11 @@
 import type { BatchRow } from './tmrApi';
+import { round2 } from '../ui/money';
 
 // What the feeding dialog works out while a person types: the planned kg
 // for the head that ate, whether the batch was changed, and what to send.
 
-export function round2(v: number): number {
-  return Math.round((v + 2 ** -52) * 100) / 100;
-}
+// One rounding for money on every screen: the core's (see ui/money).
+export { round2 };
 
 // Batch kg × head that ate / the group's head.
 export function plannedFor(rows: BatchRow[], head: number, groupHead: number): number[] {

@@ -1,5 +1,6 @@
 import { problemKey, readAmount, readQuantity, type TypedNumber } from '../../ui/typedNumber';
 import type { Basis, Cycle, Delivery, LineType, RateCard, Slip } from './salesApi';
+import { round2 } from '../../ui/money';
 
 // The rules the milk sales screen shows before anything is saved. The core
 // prices and checks every save itself; these only preview it.
@@ -12,10 +13,8 @@ export function isIncentive(type: LineType): boolean {
   return INCENTIVES.includes(type);
 }
 
-// Two decimals, halves upward (a half written a hair under in binary too).
-export function round2(v: number): number {
-  return Math.floor((v + 2 ** -52) * 100 + 0.5 + 1e-9) / 100;
-}
+// One rounding for money on every screen: the core's (see ui/money).
+export { round2 };
 
 export function addDays(day: string, n: number): string {
   const d = new Date(`${day}T00:00:00Z`);
