@@ -1,5 +1,5 @@
-import { round2 } from '../ui/money';
 // The milk screen's own rules, kept pure so they are tested as tables.
+import { round2 } from '../ui/money';
 
 export const SESSIONS = ['morning', 'afternoon', 'evening'] as const;
 export type Session = (typeof SESSIONS)[number];

@@ -1,5 +1,5 @@
-import type { BatchRow } from './tmrApi';
 import { round2 } from '../ui/money';
+import type { BatchRow } from './tmrApi';
 
 // What the feeding dialog works out while a person types: the planned kg
 // for the head that ate, whether the batch was changed, and what to send.
