@@ -31,20 +31,18 @@ json FeedStore::read(const std::string& farmId, const ReadQuery& q, bool money) 
     feeds.push_back(json{{"key", f.key}, {"name", f.name}, {"local", f.local}, {"kind", feed::kindName(f.kind)}});
   }
 
-  const std::string order = " ORDER BY move_date DESC, created_at DESC, id LIMIT ?";
-  json rows = q.feedKey ? sql_.all("SELECT * FROM feed_moves WHERE farm_id = ? AND feed_key = ?" + order,
-                                   {farmId, *q.feedKey, q.limit})
-                        : sql_.all("SELECT * FROM feed_moves WHERE farm_id = ?" + order, {farmId, q.limit});
-  // An undo is dated on or after what it undoes and written later, so it
-  // sorts before it: a movement on this page that is undone has its undo on
-  // the page too.
-  std::unordered_set<std::string> undone;
-  for (const json& r : rows)
-    if (r["reverses_move_id"].is_string()) undone.insert(r["reverses_move_id"].get<std::string>());
+  // Whether a movement is undone is asked of the table itself, so a
+  // movement shows as undone even when its undo falls outside this page.
+  const std::string select =
+      "SELECT m.*, EXISTS (SELECT 1 FROM feed_moves u WHERE u.farm_id = m.farm_id AND u.reverses_move_id = m.id) "
+      "AS undone FROM feed_moves m WHERE m.farm_id = ?";
+  const std::string order = " ORDER BY m.move_date DESC, m.created_at DESC, m.id LIMIT ?";
+  const json rows = q.feedKey ? sql_.all(select + " AND m.feed_key = ?" + order, {farmId, *q.feedKey, q.limit})
+                              : sql_.all(select + order, {farmId, q.limit});
   json moves = json::array();
   for (const json& r : rows) {
     json m = moveJson(r, money);
-    m["undone"] = r["id"].is_string() && undone.count(r["id"].get<std::string>()) > 0;
+    m["undone"] = r["undone"] == 1;
     moves.push_back(std::move(m));
   }
   return json{{"feeds", std::move(feeds)}, {"stock", std::move(stockRows)}, {"moves", std::move(moves)}};
