@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "bench/ratio_table.h"
 #include "core/api/http.h"
 #include "core/app/core.h"
 
@@ -43,4 +44,12 @@ BENCHMARK(BM_OpenDatabase)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The usual console report, then the table of every read beside its plain SQL.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  velmora::bench::RatioTable table;
+  benchmark::RunSpecifiedBenchmarks(&table);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -23,8 +23,8 @@ api::ApiError notOnFarm() {
   return api::apiError(400, "ledger_reference", "That buyer, supplier or account is not on this farm.");
 }
 
-bool validAmount(const std::optional<double>& v) { return !v || (std::isfinite(*v) && *v >= 0); }
-Cents cents(const std::optional<double>& v) { return v ? toCents(*v) : 0; }
+bool validAmount(const std::optional<Cents>& v) { return !v || *v >= 0; }
+Cents cents(const std::optional<Cents>& v) { return v.value_or(0); }
 
 db::Value optLower(const std::optional<std::string>& s) {
   if (!s || s->empty()) return nullptr;
@@ -182,11 +182,21 @@ std::string Ledger::reverseEntry(const std::string& farmId, const std::string& e
     if (v.is_string()) return v.get<std::string>();
     return std::nullopt;
   };
+  // The reversal takes each line's whole paise as the books keep them; a row
+  // from before the paise columns is read from its rupees.
+  const json paise = sql_.all("SELECT debit_p, credit_p, debit, credit FROM fin_lines WHERE entry_id = ? ORDER BY line_no",
+                              {entryId});
+  auto cents = [](const json& p, const json& rupees) -> Cents {
+    if (p.is_number_integer()) return p.get<Cents>();
+    return rupees.is_number() ? toCents(rupees.get<double>()) : 0;
+  };
+  std::size_t i = 0;
   for (const auto& l : (*e)["lines"]) {
+    const json& amounts = paise.at(i++);
     LineIn line;
     line.account = l["account"].get<std::string>();
-    line.debit = l["credit"].is_number() ? l["credit"].get<double>() : 0.0;  // sides swapped
-    line.credit = l["debit"].is_number() ? l["debit"].get<double>() : 0.0;
+    line.debit = cents(amounts["credit_p"], amounts["credit"]);  // sides swapped
+    line.credit = cents(amounts["debit_p"], amounts["debit"]);
     line.partyId = text(l["party_id"]);
     line.animalId = text(l["animal_id"]);
     if (l["quantity"].is_number()) line.quantity = l["quantity"].get<double>();  // keeps its sign

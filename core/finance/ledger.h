@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/db/sql.h"
+#include "core/finance/money.h"
 #include "core/util/clock.h"
 #include "core/util/ids.h"
 #include "core/util/json.h"
@@ -16,8 +17,9 @@ namespace velmora::finance {
 
 struct LineIn {
   std::string account;  // four-digit code
-  std::optional<double> debit;
-  std::optional<double> credit;
+  // Whole paise: money never passes through a double on its way to the books.
+  std::optional<Cents> debit;
+  std::optional<Cents> credit;
   std::optional<std::string> partyId;
   std::optional<std::string> animalId;
   std::optional<double> quantity;
@@ -50,17 +52,17 @@ inline PostIn newPost(std::string farmId, std::string date, std::string kind) {
 }
 
 // A line with one side; the other fields stay empty.
-inline LineIn debitLine(std::string code, double amount, std::optional<std::string> party = std::nullopt) {
+inline LineIn debitLine(std::string code, Cents paise, std::optional<std::string> party = std::nullopt) {
   LineIn l;
   l.account = std::move(code);
-  l.debit = amount;
+  l.debit = paise;
   l.partyId = std::move(party);
   return l;
 }
-inline LineIn creditLine(std::string code, double amount, std::optional<std::string> party = std::nullopt) {
+inline LineIn creditLine(std::string code, Cents paise, std::optional<std::string> party = std::nullopt) {
   LineIn l;
   l.account = std::move(code);
-  l.credit = amount;
+  l.credit = paise;
   l.partyId = std::move(party);
   return l;
 }

@@ -53,7 +53,7 @@ TEST(LedgerInvariants, HoldAfterRandomPostsAndReversals) {
         for (int i = 0; i < debits; ++i) {
           const Cents c = 1 + static_cast<Cents>(rng() % 5'000'000);
           total += c;
-          in.lines.push_back(debitLine(chart[rng() % chart.size()].code, fromCents(c)));
+          in.lines.push_back(debitLine(chart[rng() % chart.size()].code, c));
         }
         Cents left = total;
         for (int i = 0; i < credits && left > 0; ++i) {
@@ -61,7 +61,7 @@ TEST(LedgerInvariants, HoldAfterRandomPostsAndReversals) {
           const Cents c =
               i + 1 == credits || left < 2 ? left : 1 + static_cast<Cents>(rng() % static_cast<std::uint32_t>(left - 1));
           left -= c;
-          in.lines.push_back(creditLine(chart[rng() % chart.size()].code, fromCents(c)));
+          in.lines.push_back(creditLine(chart[rng() % chart.size()].code, c));
         }
         live.push_back(ledger.postEntry(in));
       }

@@ -44,8 +44,9 @@ struct Books {
   }
 };
 
-LineIn dr(const char* code, double v) { return debitLine(code, v); }
-LineIn cr(const char* code, double v) { return creditLine(code, v); }
+// Amounts in rupees as a person types them, into the books' whole paise.
+LineIn dr(const char* code, double v) { return debitLine(code, toCents(v)); }
+LineIn cr(const char* code, double v) { return creditLine(code, toCents(v)); }
 
 // Runs `fn` and answers the refusal's status, code and message.
 std::tuple<int, std::string, std::string> refusal(const std::function<void()>& fn) {
@@ -81,16 +82,14 @@ TEST(Chart, EnsureChartIsIdempotentAndKeepsRows) {
 }
 
 TEST(LineRules, FirstFailureIsReported) {
-  const double nan = std::nan("");
   struct Case {
     std::vector<LineIn> lines;
     const char* message;
   } cases[] = {
       {{dr("1000", 5)}, "An entry needs at least two lines."},
       {{dr("1000", 5), cr("4000", -5)}, "Line 2: amounts must be numbers of zero or more."},
-      {{dr("1000", nan), cr("4000", 5)}, "Line 1: amounts must be numbers of zero or more."},
       {{dr("1000", 0.004), cr("4000", 0)}, "Line 1: enter either a debit or a credit above zero."},
-      {{[] { auto l = dr("1000", 5); l.credit = 5.0; return l; }(), cr("4000", 5)}, "Line 1: enter either a debit or a credit above zero."},
+      {{[] { auto l = dr("1000", 5); l.credit = 500; return l; }(), cr("4000", 5)}, "Line 1: enter either a debit or a credit above zero."},
       {{dr("1000", 100.5), cr("4000", 100.05)}, "The entry does not balance: debit 100.5 and credit 100.05."},
   };
   Books b;
@@ -121,7 +120,7 @@ TEST(PostEntry, ReferencesAndAccounts) {
   } cases[] = {
       {{dr("1000", 5), cr("9999", 5)}, 400, "ledger_rule", "Unknown account \"9999\" on line 2"},
       {{dr("1000", 5), cr("4900", 5)}, 400, "ledger_rule", "Unknown account \"4900\" on line 2"},
-      {{dr("1000", 5), creditLine("4000", 5.0, "p-2")}, 400, "ledger_reference",
+      {{dr("1000", 5), creditLine("4000", 500, "p-2")}, 400, "ledger_reference",
        "That buyer, supplier or account is not on this farm."},
   };
   for (const auto& c : cases) {
@@ -130,7 +129,7 @@ TEST(PostEntry, ReferencesAndAccounts) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(message, c.message);
   }
-  const auto id = b.postOk(b.post({dr("1100", 5), [] { auto l = creditLine("4000", 5.0, "P-1"); l.animalId = "ANIMAL"; l.quantity = 12.34567; l.unit = "L"; return l; }()}));
+  const auto id = b.postOk(b.post({dr("1100", 5), [] { auto l = creditLine("4000", 500, "P-1"); l.animalId = "ANIMAL"; l.quantity = 12.34567; l.unit = "L"; return l; }()}));
   b.write([&](Ledger& l, db::Sql&) {
     auto e = *l.entry(b.farmId, id);
     EXPECT_EQ(e["voucher_no"], 1);

@@ -31,10 +31,10 @@ class PartiesRoutes : public ::testing::Test {
 };
 
 LineIn dr(const char* code, double v, std::optional<std::string> party = std::nullopt) {
-  return debitLine(code, v, party);
+  return debitLine(code, toCents(v), party);
 }
 LineIn cr(const char* code, double v, std::optional<std::string> party = std::nullopt) {
-  return creditLine(code, v, party);
+  return creditLine(code, toCents(v), party);
 }
 
 }  // namespace

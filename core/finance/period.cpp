@@ -69,8 +69,8 @@ Period::Closed Period::closeYear(const std::string& farmId, const std::string& y
     LineIn line;
     line.account = row["code"].get<std::string>();
     // The opposite side empties the account.
-    if (net > 0) line.credit = fromCents(net);
-    else line.debit = fromCents(-net);
+    if (net > 0) line.credit = net;
+    else line.debit = -net;
     in.lines.push_back(line);
   }
   const bool replay = ledger_.entryForKey(farmId, *in.idempotencyKey).has_value();
@@ -78,8 +78,8 @@ Period::Closed Period::closeYear(const std::string& farmId, const std::string& y
     if (in.lines.empty()) throw api::invalidRequest("There is nothing to close for that year.");
     LineIn earnings;
     earnings.account = code::kRetainedEarnings;
-    if (profit > 0) earnings.credit = fromCents(profit);
-    else if (profit < 0) earnings.debit = fromCents(-profit);
+    if (profit > 0) earnings.credit = profit;
+    else if (profit < 0) earnings.debit = -profit;
     if (profit != 0) in.lines.push_back(earnings);
   }
   const std::string id = ledger_.postEntry(in);

@@ -13,10 +13,10 @@ namespace {
 
 // The ledger's own line builders, fed whole paise.
 LineIn debitCents(const std::string& code, Cents c, std::optional<std::string> party = std::nullopt) {
-  return debitLine(code, fromCents(c), std::move(party));
+  return debitLine(code, c, std::move(party));
 }
 LineIn creditCents(const std::string& code, Cents c, std::optional<std::string> party = std::nullopt) {
-  return creditLine(code, fromCents(c), std::move(party));
+  return creditLine(code, c, std::move(party));
 }
 
 }  // namespace

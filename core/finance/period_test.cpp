@@ -27,7 +27,7 @@ struct Books {
   }
   std::string post(const char* date, const char* debit, const char* credit, double amount) {
     PostIn in = newPost(farmId, date, "money_in");
-    in.lines = {debitLine(debit, amount), creditLine(credit, amount)};
+    in.lines = {debitLine(debit, toCents(amount)), creditLine(credit, toCents(amount))};
     std::string id;
     write([&](Ledger& l, Period&, db::Sql&) { id = l.postEntry(in); });
     return id;

@@ -12,7 +12,7 @@ namespace {
 LineIn line(const std::string& code, bool debit, Cents c, const std::optional<std::string>& animal = std::nullopt) {
   LineIn l;
   l.account = code;
-  (debit ? l.debit : l.credit) = fromCents(c);
+  (debit ? l.debit : l.credit) = c;
   l.animalId = animal;
   return l;
 }

@@ -14,10 +14,10 @@ namespace velmora::finance {
 namespace {
 
 LineIn dr(const std::string& code, Cents c, std::optional<std::string> party = std::nullopt) {
-  return debitLine(code, fromCents(c), std::move(party));
+  return debitLine(code, c, std::move(party));
 }
 LineIn cr(const std::string& code, Cents c, std::optional<std::string> party = std::nullopt) {
-  return creditLine(code, fromCents(c), std::move(party));
+  return creditLine(code, c, std::move(party));
 }
 LineIn noted(LineIn l, std::string note) {
   l.note = std::move(note);

@@ -46,8 +46,8 @@ class ReportRoutes : public ::testing::Test {
   std::string farmId;
 };
 
-LineIn dr(const char* code, double v, std::optional<std::string> party = std::nullopt) { return debitLine(code, v, party); }
-LineIn cr(const char* code, double v, std::optional<std::string> party = std::nullopt) { return creditLine(code, v, party); }
+LineIn dr(const char* code, double v, std::optional<std::string> party = std::nullopt) { return debitLine(code, toCents(v), party); }
+LineIn cr(const char* code, double v, std::optional<std::string> party = std::nullopt) { return creditLine(code, toCents(v), party); }
 LineIn withQty(LineIn l, double q) {
   l.quantity = q;
   l.unit = "L";

@@ -64,10 +64,10 @@ const std::map<std::string, OutReason>& outReasons() {
 api::ApiError refuse(const std::string& m) { return api::invalidRequest(m); }
 
 LineIn dr(const std::string& code, Cents c, std::optional<std::string> party = std::nullopt) {
-  return debitLine(code, fromCents(c), std::move(party));
+  return debitLine(code, c, std::move(party));
 }
 LineIn cr(const std::string& code, Cents c, std::optional<std::string> party = std::nullopt) {
-  return creditLine(code, fromCents(c), std::move(party));
+  return creditLine(code, c, std::move(party));
 }
 
 std::string joinSpaced(const std::vector<std::string>& parts) {

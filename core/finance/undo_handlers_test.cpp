@@ -22,7 +22,7 @@ struct Farm {
       l.ensureChart(farmId);
       PostIn in = newPost(farmId, "2025-12-01", "money_in");
       in.createdBy = "u";
-      in.lines = {debitLine("1000", 50), creditLine("4900", 50)};
+      in.lines = {debitLine("1000", 5000), creditLine("4900", 5000)};
       plain = l.postEntry(in);
       in.source = Source{"hay_bale", "BALE-7"};
       fromRecord = l.postEntry(in);
