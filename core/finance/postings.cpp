@@ -53,11 +53,11 @@ LineIn paidLine(const std::string& paid, Cents amount, const std::optional<std::
   return l;
 }
 
-std::optional<std::string> Postings::animalPurchase(const AnimalRef& a, double amount, const std::string& lifeStage,
+std::optional<std::string> Postings::animalPurchase(const AnimalRef& a, Cents amount, const std::string& lifeStage,
                                                     const std::string& paid,
                                                     const std::optional<std::string>& supplierId) {
   ledger_.ensureChart(a.farmId);
-  const Cents c = toCents(amount);
+  const Cents c = amount;
   if (c <= 0) return std::nullopt;
   const bool own = paid == "own_money";
   auto p = animalPost(a, own ? "opening" : "animal_purchase", "Bought animal " + a.tag, "animal-purchase:" + a.animalId);
@@ -76,7 +76,7 @@ std::optional<std::string> Postings::animalBorn(const AnimalRef& a, const std::s
   return ledger_.postEntry(p);
 }
 
-std::optional<std::string> Postings::animalDisposal(const AnimalRef& a, const std::string& event, double amount,
+std::optional<std::string> Postings::animalDisposal(const AnimalRef& a, const std::string& event, Cents amount,
                                                     const std::string& moneyAccount) {
   ledger_.ensureChart(a.farmId);
   db::Sql& sql = ledger_.sql();
@@ -106,7 +106,7 @@ std::optional<std::string> Postings::animalDisposal(const AnimalRef& a, const st
     p.lines.push_back(line(code::kAnimalDeaths, true, carrying, a.animalId));
     p.lines.insert(p.lines.end(), stock.begin(), stock.end());
   } else {
-    const Cents price = toCents(amount);
+    const Cents price = amount;
     p = animalPost(a, "animal_sale", (event == "cull" ? "Culled animal " : "Sold animal ") + a.tag, key);
     p.lines.push_back(line(moneyAccountCode(moneyAccount), true, price));
     p.lines.insert(p.lines.end(), stock.begin(), stock.end());
@@ -138,11 +138,11 @@ int Postings::reverseAnimalEntries(const AnimalRef& a) {
   return static_cast<int>(live.size());
 }
 
-std::optional<std::string> Postings::treatmentCost(const AnimalRef& a, double amount, const std::string& what,
+std::optional<std::string> Postings::treatmentCost(const AnimalRef& a, Cents amount, const std::string& what,
                                                    const std::string& healthEventId, const std::string& paid,
                                                    const std::optional<std::string>& supplierId) {
   ledger_.ensureChart(a.farmId);
-  const Cents c = toCents(amount);
+  const Cents c = amount;
   if (c <= 0) return std::nullopt;
   PostIn p = newPost(a.farmId, a.date, "money_out");
   p.memo = "Treatment " + a.tag + ": " + (what.empty() ? std::string("treatment") : what);

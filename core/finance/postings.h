@@ -24,20 +24,21 @@ class Postings {
  public:
   explicit Postings(Ledger& ledger) : ledger_(ledger) {}
 
-  // `paid`: cash, bank, wallet, own_money or credit (owed to `supplierId`).
-  // None when nothing is posted.
-  std::optional<std::string> animalPurchase(const AnimalRef& a, double amount, const std::string& lifeStage,
+  // Amounts are whole paise (the caller rounds a typed amount once, with
+  // toCents). `paid`: cash, bank, wallet, own_money or credit (owed to
+  // `supplierId`). None when nothing is posted.
+  std::optional<std::string> animalPurchase(const AnimalRef& a, Cents amount, const std::string& lifeStage,
                                             const std::string& paid,
                                             const std::optional<std::string>& supplierId = std::nullopt);
   std::optional<std::string> animalBorn(const AnimalRef& a, const std::string& lifeStage);
   // `event`: sale, cull or death; `moneyAccount`: cash, bank or wallet.
-  std::optional<std::string> animalDisposal(const AnimalRef& a, const std::string& event, double amount,
+  std::optional<std::string> animalDisposal(const AnimalRef& a, const std::string& event, Cents amount,
                                             const std::string& moneyAccount);
   // Reverses every live entry of the animal, oldest first; answers how many.
   int reverseAnimalEntries(const AnimalRef& a);
   // `paid`: cash, bank, wallet or credit (owed to `supplierId`); cash when
   // the record does not say.
-  std::optional<std::string> treatmentCost(const AnimalRef& a, double amount, const std::string& what,
+  std::optional<std::string> treatmentCost(const AnimalRef& a, Cents amount, const std::string& what,
                                            const std::string& healthEventId, const std::string& paid = "cash",
                                            const std::optional<std::string>& supplierId = std::nullopt);
 

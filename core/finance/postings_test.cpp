@@ -58,8 +58,8 @@ TEST(AnimalPostings, SaleAgainstCarryingValue) {
     Farm f;
     std::optional<std::string> sale;
     f.write([&](Postings& p, Ledger&) {
-      p.animalPurchase(f.cow("2025-11-01"), 50000, "milking", "cash");
-      sale = p.animalDisposal(f.cow(), "sale", c.price, "bank");
+      p.animalPurchase(f.cow("2025-11-01"), toCents(50000), "milking", "cash");
+      sale = p.animalDisposal(f.cow(), "sale", toCents(c.price), "bank");
     });
     ASSERT_TRUE(sale);
     EXPECT_EQ(f.lines(*sale), c.expected);
@@ -71,7 +71,7 @@ TEST(AnimalPostings, NoCarryingValue) {
   std::optional<std::string> sale;
   f.write([&](Postings& p, Ledger& l) {
     EXPECT_FALSE(p.animalDisposal(f.cow(), "death", 0, "cash")) << "a death with no value posts nothing";
-    sale = p.animalDisposal(f.cow(), "sale", 30000, "cash");
+    sale = p.animalDisposal(f.cow(), "sale", toCents(30000), "cash");
     EXPECT_EQ(l.entryForKey(f.farmId, "animal-sale:cow-1"), sale);
   });
   ASSERT_TRUE(sale);
@@ -94,7 +94,7 @@ TEST(AnimalPostings, ReversedDisposalPostsAfreshAndDeletionReversesAll) {
   Farm f;
   std::string first;
   f.write([&](Postings& p, Ledger&) {
-    p.animalPurchase(f.cow("2025-11-01"), 50000, "calf", "own_money");
+    p.animalPurchase(f.cow("2025-11-01"), toCents(50000), "calf", "own_money");
     first = *p.animalDisposal(f.cow(), "death", 0, "cash");
     EXPECT_EQ(p.animalDisposal(f.cow(), "death", 0, "cash"), first) << "a replay finds the first entry";
   });
@@ -112,13 +112,13 @@ TEST(AnimalPostings, ReversedDisposalPostsAfreshAndDeletionReversesAll) {
 TEST(TreatmentPostings, CostPaidInCashOnceAndRollsBackWithTheRecord) {
   Farm f;
   f.write([&](Postings& p, Ledger&) {
-    auto id = p.treatmentCost(f.cow(), 1200, "", "EV-1");
-    EXPECT_EQ(p.treatmentCost(f.cow(), 1200, "", "EV-1"), id);
+    auto id = p.treatmentCost(f.cow(), toCents(1200), "", "EV-1");
+    EXPECT_EQ(p.treatmentCost(f.cow(), toCents(1200), "", "EV-1"), id);
     EXPECT_FALSE(p.treatmentCost(f.cow(), 0, "", "EV-2"));
   });
   // A failing record takes its posting with it.
   EXPECT_THROW(f.write([&](Postings& p, Ledger&) {
-    p.treatmentCost(f.cow(), 800, "deworming", "EV-3");
+    p.treatmentCost(f.cow(), toCents(800), "deworming", "EV-3");
     throw api::invalidRequest("record refused");
   }),
                api::ApiError);
@@ -149,7 +149,7 @@ TEST(TreatmentPostings, CostLeavesTheWayItWasPaid) {
     const std::optional<std::string> vet =
         c.owed ? std::optional<std::string>(f.supplier("Dr Aslam")) : std::nullopt;
     std::optional<std::string> id;
-    f.write([&](Postings& p, Ledger&) { id = p.treatmentCost(f.cow(), 1200, "", "EV-1", c.paid, vet); });
+    f.write([&](Postings& p, Ledger&) { id = p.treatmentCost(f.cow(), toCents(1200), "", "EV-1", c.paid, vet); });
     ASSERT_TRUE(id) << c.paid;
     EXPECT_EQ(f.lines(*id), c.expected) << c.paid;
     f.write([&](Postings&, Ledger& l) {
@@ -158,7 +158,7 @@ TEST(TreatmentPostings, CostLeavesTheWayItWasPaid) {
     });
   }
   Farm f;
-  EXPECT_THROW(f.write([&](Postings& p, Ledger&) { p.treatmentCost(f.cow(), 500, "", "EV-2", "credit"); }),
+  EXPECT_THROW(f.write([&](Postings& p, Ledger&) { p.treatmentCost(f.cow(), toCents(500), "", "EV-2", "credit"); }),
                api::ApiError)
       << "on credit needs the supplier who is owed";
 }
@@ -167,10 +167,10 @@ TEST(AnimalPostings, BoughtOnCreditIsOwedToTheSupplier) {
   Farm f;
   std::optional<std::string> id;
   const std::string mandi = f.supplier("Mandi Traders");
-  f.write([&](Postings& p, Ledger&) { id = p.animalPurchase(f.cow(), 70000, "heifer", "credit", mandi); });
+  f.write([&](Postings& p, Ledger&) { id = p.animalPurchase(f.cow(), toCents(70000), "heifer", "credit", mandi); });
   ASSERT_TRUE(id);
   EXPECT_EQ(f.lines(*id), (Lines{"dr 1410 70000", "cr 2000 70000"}));
-  EXPECT_THROW(f.write([&](Postings& p, Ledger&) { p.animalPurchase(f.cow(), 70000, "heifer", "credit"); }), api::ApiError);
+  EXPECT_THROW(f.write([&](Postings& p, Ledger&) { p.animalPurchase(f.cow(), toCents(70000), "heifer", "credit"); }), api::ApiError);
 }
 
 }  // namespace velmora::finance

@@ -159,7 +159,8 @@ json TreatmentRecorder::record(const api::Actor& actor, const json& raw) {
   if (cost && *cost > 0) {
     finance::Ledger ledger(sql_, clock_, ids_);
     finance::Postings postings(ledger);
-    postings.treatmentCost({farmId, animal.id, animal.tag, date, actor.userId}, *cost, eventType, id, paid.with,
+    postings.treatmentCost({farmId, animal.id, animal.tag, date, actor.userId}, finance::toCents(*cost), eventType, id,
+                           paid.with,
                            paid.supplierId);
   }
   json a = answerBase;

@@ -55,7 +55,7 @@ std::string AnimalService::exit(const api::Actor& actor, const ExitRecord& in) {
   finance::Ledger ledger(sql_, clock_, ids_);
   finance::Postings postings(ledger);
   postings.animalDisposal({farmId, in.animalId, tag, date, actor.userId}, in.event,
-                          in.event == "death" ? 0.0 : in.amount, in.paidInto);
+                          in.event == "death" ? 0 : finance::toCents(in.amount), in.paidInto);
   return newStatus;
 }
 

@@ -230,7 +230,7 @@ std::string AnimalService::add(const api::Actor& actor, const NewAnimal& in) {
   finance::Ledger ledger(sql_, clock_, ids_);
   finance::Postings postings(ledger);
   const finance::AnimalRef ref{farmId, id, in.tagId, in.date.value_or(farmToday(farmId)), actor.userId};
-  if (in.purchasePrice) postings.animalPurchase(ref, *in.purchasePrice, in.lifeStage, in.paidFrom, in.supplierId);
+  if (in.purchasePrice) postings.animalPurchase(ref, finance::toCents(*in.purchasePrice), in.lifeStage, in.paidFrom, in.supplierId);
   else postings.animalBorn(ref, in.lifeStage);
   return id;
 }
