@@ -84,7 +84,7 @@ json CropService::undo(const By& by, const std::string& type, const std::string&
         if (auto p = finance::Parties(sql_, clock_, ids_).find(by.farmId, *partyId)) partyName = text((*p)["name"]);
       finance::CropCost c{{s.id, "", text(r["cost_date"]), sowingLabel(s)},
                           text(r["category"]), "", text(r["item"]), optNumber(r["quantity"]), text(r["unit"]),
-                          number(r["amount"]), text(r["paid"]), partyId, partyName, true};
+                          finance::toCents(number(r["amount"])), text(r["paid"]), partyId, partyName, true};
       entry = postings.cropCostUndoAdjustment(rb, c, by.today);
     } else {
       entry = reverse("Crop cost undone");

@@ -75,7 +75,7 @@ json CropService::addCost(const By& by, const CostIn& in) {
 
   finance::Ledger ledger(sql_, clock_, ids_);
   finance::CropCost c{cropRecord(s, in.key, in.date), in.category, categoryLabel(in.category), in.item, in.quantity,
-                      in.unit.value_or(""), in.amount, in.paid, in.partyId, supplier, direct};
+                      in.unit.value_or(""), finance::toCents(in.amount), in.paid, in.partyId, supplier, direct};
   const auto entry = finance::RecordPostings(ledger).cropCost({by.farmId, by.user}, c);
 
   const std::string id = ids_.newId();
@@ -156,8 +156,9 @@ json CropService::addSale(const By& by, const SaleIn& in) {
   if (in.partyId) buyer = partyName(sql_, clock_, ids_, by.farmId, *in.partyId, "buyer");
   if (in.paid == "account" && !in.partyId) throw api::invalidRequest("Choose the buyer who will pay later.");
   finance::Ledger ledger(sql_, clock_, ids_);
-  const auto entry = finance::RecordPostings(ledger).cropSale(
-      {by.farmId, by.user}, finance::CropSale{cropRecord(s, in.key, in.date), in.what, in.amount, in.paid, in.partyId, buyer});
+  const finance::CropSale sale{cropRecord(s, in.key, in.date), in.what, finance::toCents(in.amount), in.paid,
+                               in.partyId, buyer};
+  const auto entry = finance::RecordPostings(ledger).cropSale({by.farmId, by.user}, sale);
   const std::string id = ids_.newId();
   sql_.run("INSERT INTO crop_sales (id, farm_id, sowing_id, sold_on, what, kg, amount, paid, party_id, note, entry_id, "
            "request_key, created_by, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",

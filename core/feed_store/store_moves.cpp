@@ -179,7 +179,7 @@ json FeedStore::record(const By& by, const MoveIn& in, bool money) {
 
   finance::Ledger ledger(sql_, clock_, ids_);
   finance::FeedMove posting{postingKind(m.kind), in.date, f.name, std::string(feed::kindName(f.kind)),
-                            kgFromGrams(postedG), finance::fromCents(m.amount < 0 ? -m.amount : m.amount),
+                            kgFromGrams(postedG), m.amount < 0 ? -m.amount : m.amount,
                             m.paid.value_or(""), in.action == "purchase" ? in.partyId : std::nullopt,
                             in.requestKey};
   m.entryId = finance::RecordPostings(ledger).feedMove({by.farmId, by.user}, posting);

@@ -100,11 +100,11 @@ std::string RecordPostings::paymentSlip(const RecordBy& by, const Slip& s) {
   if (!s.slipRef.empty()) memo += " (slip " + s.slipRef + ")";
   PostIn p = post(by, s.slipDate, "payment_received", memo);
   const std::string& b = s.buyerId;
-  const Cents diff = toCents(s.buyerAmount) - toCents(s.deliveredAmount);
+  const Cents diff = s.buyerAmount - s.deliveredAmount;
   if (diff > 0) p.lines = {dr(code::kReceivables, diff, b), noted(cr(code::kMilkSales, diff, b), "price adjustment")};
   if (diff < 0) p.lines = {noted(dr(code::kMilkSales, -diff, b), "price adjustment"), cr(code::kReceivables, -diff, b)};
   for (const auto& l : s.lines) {
-    const Cents c = toCents(l.amount);
+    const Cents c = l.amount;
     auto type = slipTypes().find(l.type);
     if (c <= 0 || type == slipTypes().end())
       throw api::invalidRequest("Each incentive or deduction needs an amount above zero.");
@@ -121,7 +121,7 @@ std::string RecordPostings::paymentSlip(const RecordBy& by, const Slip& s) {
       p.lines.push_back(cr(code::kReceivables, c, b));
     }
   }
-  if (const Cents got = toCents(s.received); got > 0) {
+  if (const Cents got = s.received; got > 0) {
     if (s.receivedInto.empty()) throw api::invalidRequest("Choose where the money was received.");
     p.lines.push_back(dr(moneyAccountCode(s.receivedInto), got));
     p.lines.push_back(cr(code::kReceivables, got, b));
@@ -135,7 +135,7 @@ std::string RecordPostings::paymentSlip(const RecordBy& by, const Slip& s) {
 }
 
 std::optional<std::string> RecordPostings::feedMove(const RecordBy& by, const FeedMove& m) {
-  const Cents c = toCents(m.amount);
+  const Cents c = m.amount;
   if (c <= 0) return std::nullopt;
   ledger_.ensureChart(by.farmId);
   const std::string kg = plainNumber(m.kg);
@@ -171,7 +171,7 @@ std::optional<std::string> RecordPostings::feedMove(const RecordBy& by, const Fe
 }
 
 std::optional<std::string> RecordPostings::cropCost(const RecordBy& by, const CropCost& c) {
-  const Cents amount = toCents(c.amount);
+  const Cents amount = c.amount;
   if (amount <= 0) return std::nullopt;
   ledger_.ensureChart(by.farmId);
   const bool credit = c.paid == "credit";
@@ -209,7 +209,7 @@ std::optional<std::string> RecordPostings::cropRelease(const RecordBy& by, const
 }
 
 std::optional<std::string> RecordPostings::cropSale(const RecordBy& by, const CropSale& s) {
-  const Cents amount = toCents(s.amount);
+  const Cents amount = s.amount;
   if (amount <= 0) return std::nullopt;
   const bool onAccount = s.paid == "account";
   if (onAccount && !s.buyerId) throw api::invalidRequest("Choose the buyer who will pay later.");
@@ -226,7 +226,7 @@ std::optional<std::string> RecordPostings::cropSale(const RecordBy& by, const Cr
 
 std::string RecordPostings::cropCostUndoAdjustment(const RecordBy& by, const CropCost& c, const std::string& today) {
   ledger_.ensureChart(by.farmId);
-  const Cents amount = toCents(c.amount);
+  const Cents amount = c.amount;
   PostIn p = post(by, today, "adjustment", "Undo cost: " + c.item + " — " + c.crop.label);
   p.lines = {c.paid == "credit" ? dr(code::kPayables, amount, c.partyId) : dr(moneyAccountCode(c.paid), amount),
              noted(cr(code::kOwnFodder, amount), c.category)};

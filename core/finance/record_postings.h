@@ -29,7 +29,7 @@ struct SlipLine {
   std::string type;   // volume_bonus, ..., transport, testing, rejection, advance, tax, other_deduction
   std::string label;  // the line's own label, may be empty
   std::string from, to;
-  double amount = 0;
+  Cents amount = 0;  // whole paise, as every amount below
 };
 
 struct Slip {
@@ -37,10 +37,10 @@ struct Slip {
   std::string buyerId, buyerName;
   std::string from, to, slipDate;
   std::string slipRef;
-  double buyerAmount = 0;      // the buyer's amount on the slip
-  double deliveredAmount = 0;  // the buyer's deliveries in the period that are not undone
+  Cents buyerAmount = 0;      // the buyer's amount on the slip
+  Cents deliveredAmount = 0;  // the buyer's deliveries in the period that are not undone
   std::vector<SlipLine> lines;
-  double received = 0;
+  Cents received = 0;
   std::string receivedInto;  // cash, bank or wallet; empty when none
 };
 
@@ -48,7 +48,8 @@ struct FeedMove {
   std::string kind;  // purchase, fed_out, loss, count_less, count_more
   std::string date;
   std::string feedName, feedKind;
-  double kg = 0, amount = 0;
+  double kg = 0;
+  Cents amount = 0;
   std::string paid;  // purchase: cash, bank, wallet or credit
   std::optional<std::string> partyId;
   std::optional<std::string> requestKey;
@@ -64,7 +65,7 @@ struct CropCost {
   std::string category, categoryLabel, item;
   std::optional<double> quantity;
   std::string unit;
-  double amount = 0;
+  Cents amount = 0;
   std::string paid;  // cash, bank, wallet or credit
   std::optional<std::string> partyId;
   std::string partyName;
@@ -74,7 +75,7 @@ struct CropCost {
 struct CropSale {
   CropRecord crop;
   std::string what;  // fodder, grain, straw
-  double amount = 0;
+  Cents amount = 0;
   std::string paid;  // account, cash, bank, wallet
   std::optional<std::string> buyerId;
   std::string buyerName;

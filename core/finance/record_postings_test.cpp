@@ -99,10 +99,10 @@ TEST_F(RecordPostingsTest, PaymentSlip) {
   s.to = "2025-11-15";
   s.slipDate = "2025-11-20";
   s.slipRef = "A7";
-  s.buyerAmount = 5000;
-  s.deliveredAmount = 5100;
-  s.lines = {{"volume_bonus", "", "2025-11-01", "2025-11-15", 200}, {"advance", "Nov", "2025-11-01", "2025-11-01", 300}};
-  s.received = 4000;
+  s.buyerAmount = 500000;  // whole paise
+  s.deliveredAmount = 510000;
+  s.lines = {{"volume_bonus", "", "2025-11-01", "2025-11-15", 20000}, {"advance", "Nov", "2025-11-01", "2025-11-01", 30000}};
+  s.received = 400000;
   s.receivedInto = "bank";
   auto id = with([&](RecordPostings& p) { return p.paymentSlip(by(), s); });
   EXPECT_EQ(entry(id),
@@ -117,7 +117,7 @@ TEST_F(RecordPostingsTest, PaymentSlip) {
                     "1100 cr 400000 b"}}}));
   Slip empty = s;
   empty.key = "slip2";
-  empty.deliveredAmount = 5000;
+  empty.deliveredAmount = 500000;
   empty.lines.clear();
   empty.received = 0;
   EXPECT_EQ(refusal([&](RecordPostings& p) { p.paymentSlip(by(), empty); }),
@@ -126,7 +126,7 @@ TEST_F(RecordPostingsTest, PaymentSlip) {
   EXPECT_EQ(refusal([&](RecordPostings& p) { p.paymentSlip(by(), empty); }),
             "Each incentive or deduction needs an amount above zero.");
   empty.lines.clear();
-  empty.received = 10;
+  empty.received = 1000;
   empty.receivedInto = "";
   EXPECT_EQ(refusal([&](RecordPostings& p) { p.paymentSlip(by(), empty); }), "Choose where the money was received.");
 }
@@ -136,31 +136,31 @@ TEST_F(RecordPostingsTest, FeedMoves) {
     FeedMove move;
     json expected;
   } cases[] = {
-      {{"purchase", "2025-12-01", "Wanda", "compound", 400, 24000, "credit", supplier, "r1"},
+      {{"purchase", "2025-12-01", "Wanda", "compound", 400, 2400000, "credit", supplier, "r1"},
        {{"kind", "purchase"}, {"memo", "Wanda bought: 400 kg"}, {"key", "feed:r1"}, {"source", "feed_move"},
         {"lines", {"1220 dr 2400000 s", "2000 cr 2400000 s"}}}},
-      {{"fed_out", "2025-12-02", "Wanda", "compound", 12.5, 750, "", std::nullopt, "tmr:f1:wanda"},
+      {{"fed_out", "2025-12-02", "Wanda", "compound", 12.5, 75000, "", std::nullopt, "tmr:f1:wanda"},
        {{"kind", "feed_out"}, {"memo", "Wanda fed out: 12.5 kg"}, {"key", "feed:tmr:f1:wanda"}, {"source", "feed_move"},
         {"lines", {"5000 dr 75000", "1220 cr 75000"}}}},
-      {{"fed_out", "2025-12-02", "Khal", "byproduct", 5, 300, "", std::nullopt, std::nullopt},
+      {{"fed_out", "2025-12-02", "Khal", "byproduct", 5, 30000, "", std::nullopt, std::nullopt},
        {{"kind", "feed_out"}, {"memo", "Khal fed out: 5 kg"}, {"key", nullptr}, {"source", "feed_move"},
         {"lines", {"5010 dr 30000", "1220 cr 30000"}}}},
-      {{"count_more", "2025-12-03", "Bhusa", "straw", 20, 200, "", std::nullopt, "r3"},
+      {{"count_more", "2025-12-03", "Bhusa", "straw", 20, 20000, "", std::nullopt, "r3"},
        {{"kind", "adjustment"}, {"memo", "Bhusa counted: 20 kg more than the books"}, {"key", "feed:r3"},
         {"source", "feed_move"}, {"lines", {"1220 dr 20000", "5050 cr 20000"}}}},
-      {{"loss", "2025-12-03", "Silage", "silage", 30, 90, "", std::nullopt, "r4"},
+      {{"loss", "2025-12-03", "Silage", "silage", 30, 9000, "", std::nullopt, "r4"},
        {{"kind", "adjustment"}, {"memo", "Silage lost: 30 kg"}, {"key", "feed:r4"}, {"source", "feed_move"},
         {"lines", {"5050 dr 9000", "1220 cr 9000"}}}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(entry(with([&](RecordPostings& p) { return p.feedMove(by(), c.move); })), c.expected) << c.move.kind;
-  FeedMove own{"own_crop", "2025-12-03", "Berseem", "green", 100, 500, "", std::nullopt, "r5"};
+  FeedMove own{"own_crop", "2025-12-03", "Berseem", "green", 100, 50000, "", std::nullopt, "r5"};
   EXPECT_EQ(with([&](RecordPostings& p) { return p.feedMove(by(), own); }), std::nullopt);
 }
 
 TEST_F(RecordPostingsTest, CropCostCutSaleAndUndoAdjustment) {
   CropRecord crop{"ffffffff-0000-4000-8000-000000000001", "c1", "2025-11-01", "Berseem, North (Rabi 2025)"};
-  CropCost seed{crop, "seed", "Seed", "Berseem seed", 20, "kg", 3000, "credit", supplier, "Seeds Co", false};
+  CropCost seed{crop, "seed", "Seed", "Berseem seed", 20, "kg", 300000, "credit", supplier, "Seeds Co", false};
   EXPECT_EQ(entry(with([&](RecordPostings& p) { return p.cropCost(by(), seed); })),
             (json{{"kind", "crop_cost"},
                   {"memo", "Seed: Berseem seed 20 kg — Berseem, North (Rabi 2025) (Seeds Co)"},
@@ -181,7 +181,7 @@ TEST_F(RecordPostingsTest, CropCostCutSaleAndUndoAdjustment) {
   EXPECT_EQ(with([&](RecordPostings& p) { return p.cropRelease(by(), cut, {}, true, false, 0, "flood"); }),
             std::nullopt)
       << "nothing held, nothing posted";
-  CropSale sale{crop, "straw", 900, "account", buyer, "Ali"};
+  CropSale sale{crop, "straw", 90000, "account", buyer, "Ali"};
   sale.crop.key = "c4";
   EXPECT_EQ(entry(with([&](RecordPostings& p) { return p.cropSale(by(), sale); }))["lines"],
             (json{"1100 dr 90000 b", "4520 cr 90000 b"}));
@@ -197,7 +197,7 @@ TEST_F(RecordPostingsTest, FinanceUndoFollowsTheRecord) {
   Delivery d{"dddddddd-0000-4000-8000-000000000001", "k1", buyer, "Ali", "2025-12-10", "day", 10, 0, 100};
   const std::string entryId = *with([&](RecordPostings& p) { return p.milkDelivery(by(), d); });
   const std::string plain = *with([&](RecordPostings& p) {
-    FeedMove m{"fed_out", "2025-12-02", "Wanda", "compound", 1, 60, "", std::nullopt, "f1"};
+    FeedMove m{"fed_out", "2025-12-02", "Wanda", "compound", 1, 6000, "", std::nullopt, "f1"};
     return p.feedMove(by(), m);
   });
   t.core().database()->write([&](db::Sql& sql) {
@@ -229,7 +229,7 @@ TEST_F(RecordPostingsTest, FinanceUndoFollowsTheRecord) {
   EXPECT_EQ(feed.body["code"], "linked_to_feed_store");
 
   const std::string undoOfSale = *with([&](RecordPostings& p) {
-    CropSale s{{"ffffffff-0000-4000-8000-000000000001", "s1", "2025-12-01", "Maize, East (Kharif 2025)"}, "grain", 50,
+    CropSale s{{"ffffffff-0000-4000-8000-000000000001", "s1", "2025-12-01", "Maize, East (Kharif 2025)"}, "grain", 5000,
                "cash", std::nullopt, ""};
     return p.cropSale(by(), s);
   });

@@ -63,12 +63,12 @@ SlipSaved PaymentSlips::record(const api::Actor& actor, const SlipInput& in) {
   slip.to = in.periodTo;
   slip.slipDate = in.slipDate;
   slip.slipRef = in.slipRef.value_or("");
-  slip.buyerAmount = in.buyerAmount;
-  slip.deliveredAmount = litresOf(ours.amount);
+  slip.buyerAmount = finance::toCents(in.buyerAmount);
+  slip.deliveredAmount = finance::toCents(litresOf(ours.amount));
   for (const auto& l : in.lines)
     slip.lines.push_back({l.type, l.label, l.from.value_or(in.periodFrom), l.to.value_or(l.from.value_or(in.periodTo)),
-                          l.amount});
-  slip.received = in.received;
+                          finance::toCents(l.amount)});
+  slip.received = finance::toCents(in.received);
   slip.receivedInto = in.received > 0 ? in.receivedInto.value_or("") : "";
   finance::Ledger ledger(sql_, clock_, ids_);
   const std::string entry = finance::RecordPostings(ledger).paymentSlip({actor.farmId, actor.userId}, slip);
