@@ -6,6 +6,7 @@ import { useLoad } from '../ui/useLoad';
 import { useSend } from '../ui/useSend';
 import { bookDate, rupees } from './bookDates';
 import { canUndo, getRecent, reverseEntry, type RecentEntry } from './booksApi';
+import { memoWords } from '../ui/memoWords';
 
 function amountText(e: RecentEntry): string {
   const sign = e.direction === 'in' ? '+ ' : e.direction === 'out' ? '− ' : '';
@@ -41,7 +42,7 @@ export function EntriesCard({ version, onUndone }: { version: number; onUndone: 
       {entries !== null && entries.length > 0 && (
         <ul class="entry-list">
           {entries.map((e) => {
-            const memo = e.memo ?? t('books.entry');
+            const memo = e.memo ? memoWords(e.memo, t) : t('books.entry');
             const struck = e.reversed || e.is_reversal;
             return (
               <li key={e.id} class={struck ? 'entry struck' : 'entry'}>

@@ -14,6 +14,7 @@ import { BackLink, FinanceFrame, FinanceHeader } from './FinanceFrame';
 import { balanceText, grouped } from './money';
 import { addedOrPaid, balanceDirection } from './statementRules';
 import { statementText, waNumber, whatsappLink } from './whatsapp';
+import { memoWords } from '../ui/memoWords';
 
 // A person's account: the balance, the statement, and the statement's text
 // to send on WhatsApp or print.
@@ -78,7 +79,7 @@ function Account({ account: a, today, onSaved }: { account: PartyAccount; today:
                 return (
                   <tr key={r.entry_id}>
                     <td>{bookDate(r.date, true)}</td>
-                    <td>{r.memo ?? ft('finance.entry')}</td>
+                    <td>{r.memo ? memoWords(r.memo, ft) : ft('finance.entry')}</td>
                     <td class="num">{c.added === null ? '' : grouped(c.added)}</td>
                     <td class="num">{c.paid === null ? '' : grouped(c.paid)}</td>
                     <td class="num">

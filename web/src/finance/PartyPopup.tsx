@@ -8,6 +8,7 @@ import { ft } from './financeLang';
 import { balanceText, rs } from './money';
 import { popupActions } from './entryRules';
 import { recordsMoney } from './access';
+import { memoWords } from '../ui/memoWords';
 
 // A person from the People list: their balance, the entries a person of
 // their kind usually needs, and their statement newest first.
@@ -32,7 +33,7 @@ export function PartyPopup({ party, onClose, onEntry }: { party: Party; onClose:
         <ul class="entry-list popup-statement">
           {rows.map((r) => (
             <li key={r.entry_id} class="entry">
-              <span class="entry-memo">{r.memo ?? ft('finance.entry')}</span>
+              <span class="entry-memo">{r.memo ? memoWords(r.memo, ft) : ft('finance.entry')}</span>
               <span class="muted">{bookDate(r.date)}</span>
               <span class={`entry-amount ${r.change > 0 ? 'in' : 'out'}`}>{`${r.change > 0 ? '+' : '−'} ${rs(Math.abs(r.change))}`}</span>
               <span class="muted amount">{balanceText(r.balance).text}</span>

@@ -9,6 +9,7 @@ import { bookDate } from './bookDates';
 import { canUndo, reverseEntry, type RecentEntry } from './booksApi';
 import { ft } from './financeLang';
 import { rs } from './money';
+import { memoWords } from '../ui/memoWords';
 
 function amountText(e: RecentEntry): string {
   return (e.direction === 'in' ? '+ ' : e.direction === 'out' ? '− ' : '') + rs(e.amount);
@@ -31,7 +32,7 @@ export function RecentCard({ entries, onUndone }: { entries: RecentEntry[]; onUn
       ) : (
         <ul class="entry-list">
           {entries.map((e) => {
-            const memo = e.memo ?? ft('finance.entry');
+            const memo = e.memo ? memoWords(e.memo, ft) : ft('finance.entry');
             const mark = e.reversed ? ft('finance.recent.undoneMark') : e.is_reversal ? ft('finance.recent.undoEntryMark') : '';
             return (
               <li key={e.id} class={e.reversed || e.is_reversal ? 'entry struck' : 'entry'}>

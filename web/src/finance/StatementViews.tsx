@@ -6,6 +6,7 @@ import { accountName, ft } from './financeLang';
 import { grouped, rs } from './money';
 import { ProfitChart } from './ProfitChart';
 import { balances, cellAmount, feedShareNote, feedSharePercent } from './statementRules';
+import { memoWords } from '../ui/memoWords';
 
 type Answer<R extends ReportAnswer['report']> = Extract<ReportAnswer, { report: R }>;
 const blankIfZero = (n: number) => cellAmount(n, grouped);
@@ -93,7 +94,7 @@ function LedgerCard({ l, cash }: { l: AccountLedger; cash: boolean }) {
             <tr key={i}>
               <td>{bookDate(x.date, true)}</td>
               <td class="num">{x.voucher_no}</td>
-              <td>{[x.memo ?? ft('finance.entry'), x.party].filter(Boolean).join(' · ')}</td>
+              <td>{[x.memo ? memoWords(x.memo, ft) : ft('finance.entry'), x.party].filter(Boolean).join(' · ')}</td>
               <td class="num">{blankIfZero(x.debit)}</td>
               <td class="num">{blankIfZero(x.credit)}</td>
               <td class="num">{grouped(x.balance)}</td>

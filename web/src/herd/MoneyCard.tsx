@@ -5,6 +5,7 @@ import { rupees } from '../finance/bookDates';
 import { t } from '../i18n/locale';
 import { Card } from '../shell/Page';
 import { getAnimalMoney, type AnimalMoney } from './herdApi';
+import { memoWords } from '../ui/memoWords';
 
 type Load = { state: 'loading' } | { state: 'hidden' } | { state: 'failed'; message: string } | { state: 'loaded'; money: AnimalMoney };
 
@@ -43,7 +44,7 @@ function MoneyEntries({ money }: { money: AnimalMoney }) {
           {money.entries.map((e) => {
             const text = (
               <>
-                <span>{formatDay(e.date, { year: true })}</span> <span>{e.memo ?? e.kind.replace(/_/g, ' ')}</span> <strong>{rupees(e.amount)}</strong>
+                <span>{formatDay(e.date, { year: true })}</span> <span>{e.memo ? memoWords(e.memo, t) : e.kind.replace(/_/g, ' ')}</span> <strong>{rupees(e.amount)}</strong>
               </>
             );
             return (
