@@ -23,7 +23,7 @@ function typedText(m: Move): string | null {
   if (!q) return null;
   if (q.unit === 'bag')
     return t('store.records.typedBags', { q: q.q, bags: t(q.q === 1 ? 'store.bag' : 'store.bags'), w: q.bagKg ?? '' });
-  return t('store.records.typed', { q: q.q, unit: t(`store.unitWord.${q.unit}`) });
+  return `${q.q} ${t(`store.unitWord.${q.unit}`)}`;
 }
 
 function StockCard({ store, open }: { store: Store; open: (o: Opened) => void }) {

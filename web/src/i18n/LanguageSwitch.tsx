@@ -8,7 +8,7 @@ export function LanguageSwitch({ class: className }: { class?: string }) {
   const current = locale.value;
   return (
     <div role="radiogroup" aria-label={t('language.label')} class={`segmented ${className ?? ''}`}>
-      {LANGUAGES.map(({ code }) => (
+      {LANGUAGES.map(({ code, name: own }) => (
         <label key={code} class={code === current ? 'chosen' : undefined}>
           <input
             type="radio"
@@ -19,7 +19,7 @@ export function LanguageSwitch({ class: className }: { class?: string }) {
               if (code !== locale.value) setLocale(code);
             }}
           />
-          <span lang={code}>{t(`language.${code}`)}</span>
+          <span lang={code}>{own}</span>
         </label>
       ))}
     </div>

@@ -1,8 +1,10 @@
 import type { PluralRule } from './message';
 
+// `name` is each language's name for itself: the switch shows it the same
+// whatever language the page is in, so a person can always find their own.
 export const LANGUAGES = [
-  { code: 'en', dir: 'ltr' },
-  { code: 'ur', dir: 'rtl' },
+  { code: 'en', dir: 'ltr', name: 'English' },
+  { code: 'ur', dir: 'rtl', name: 'اردو' },
 ] as const;
 
 export type Locale = (typeof LANGUAGES)[number]['code'];
