@@ -4,8 +4,6 @@
 // (the page keeps the same table: rule id to form and record type).
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "core/health/tasks/task_test_farm.h"
 #include "core/util/record_fields.h"
 
@@ -13,10 +11,9 @@ namespace velmora::health::tasks {
 namespace {
 
 using testing::at;
+using testing::Records;
 using testing::TaskFarm;
 using testing::withRule;
-
-using Records = std::function<void(TaskFarm&, const std::string& cow)>;
 
 struct DoneCase {
   const char* rule;

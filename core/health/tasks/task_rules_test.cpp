@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "core/health/tasks/task_test_farm.h"
 
 namespace velmora::health::tasks {
 namespace {
 
 using testing::at;
+using testing::Records;
 using testing::TaskFarm;
 using testing::withRule;
-
-using Records = std::function<void(TaskFarm&, const std::string& cow)>;
 
 // One rule, the records of one cow (C001, a milking cow), the farm time on
 // the day asked about, and the severity of her job, or none.

@@ -2,6 +2,7 @@
 // Test support for the task engine: a farm (Asia/Karachi, +05:00) whose
 // records are written straight into its tables, so a case can place any
 // record on any day, and the job list asked for at a chosen moment.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,9 @@ struct TaskFarm : health::testing::HealthFarm {
 };
 
 
+
+// What a rule case records for its cow before the task list is read.
+using Records = std::function<void(TaskFarm&, const std::string& cow)>;
 
 inline std::string TaskFarm::day(int days) { return FarmTime("").addDays(kToday, days); }
 

@@ -1,15 +1,16 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
 import { Dialog } from '../ui/Dialog';
 import { PaidWithFields } from '../ui/PaidWithFields';
-import { NOT_CHOSEN, readSuppliers, supplierToSend, type PaidHow, type PaidWith, type Supplier } from '../ui/paidWith';
+import { NOT_CHOSEN, supplierToSend, type PaidHow, type PaidWith } from '../ui/paidWith';
 import { SelectField, type Option } from '../ui/Select';
 import { ErrorText, TextField, Field } from '../ui/Field';
 import { seesMoney } from './access';
 import { today } from '../ui/today';
 import { recordHealth } from './healthApi';
 import { CASE_TYPES, OUTCOMES, ROUTES, caseLabel, choiceLabel, costTyped, emptyTreatment, treatmentBody, treatmentProblem, type TreatmentForm } from './rules';
+import { useSuppliers } from '../ui/useSuppliers';
 
 // A treatment's cost is paid out of the farm's money or owed to a supplier.
 const COST_WAYS: PaidHow[] = ['cash', 'bank', 'wallet', 'credit'];
@@ -31,15 +32,7 @@ export function TreatmentDialog(props: { tags: string[]; initialTag?: string; in
   const money = seesMoney.value;
   const [paid, setPaid] = useState<PaidWith>(NOT_CHOSEN);
   // The farm's suppliers, for a cost owed to the vet or the shop.
-  const [suppliers, setSuppliers] = useState<Supplier[] | null>(null);
-  useEffect(() => {
-    if (!money) return;
-    let current = true;
-    void readSuppliers().then((s) => current && setSuppliers(s));
-    return () => {
-      current = false;
-    };
-  }, [money]);
+  const [suppliers, addSupplier] = useSuppliers(money);
   const set = (key: keyof TreatmentForm) => (v: string) => setForm((f) => ({ ...f, [key]: v }));
   const text = (key: keyof TreatmentForm, label: string, extra: Record<string, unknown> = {}) => (
     <TextField label={label} name={key} value={form[key]} onValue={set(key)} {...extra} />
@@ -58,7 +51,7 @@ export function TreatmentDialog(props: { tags: string[]; initialTag?: string; in
       // A supplier typed by name is added first and then stays chosen, so a
       // refused save does not add them twice.
       const sent = costTyped(form, money) ? await supplierToSend(paid) : { id: null, kept: paid };
-      if (sent.added) setSuppliers((s) => [...(s ?? []), sent.added!]);
+      if (sent.added) addSupplier(sent.added);
       setPaid(sent.kept);
       const body = treatmentBody(form, money, sent.kept, sent.id)!;
       await recordHealth({ ...body, id: key });

@@ -1,9 +1,9 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
 import { messageOf } from '../api/client';
 import { t } from '../i18n/locale';
 import { ErrorText, Field, TextField } from '../ui/Field';
 import { PaidWithFields } from '../ui/PaidWithFields';
-import { readSuppliers, supplierToSend, type PaidHow, type Supplier } from '../ui/paidWith';
+import { supplierToSend, type PaidHow } from '../ui/paidWith';
 import { problemKey, readAmount } from '../ui/typedNumber';
 import { seesMoney } from './access';
 import { today } from '../ui/today';
@@ -14,6 +14,7 @@ import {
 } from './rules';
 import { SelectField, type Option } from '../ui/Select';
 import { BREEDS, LIFE_STAGES, OTHER_BREED, breedLabel, PAID_FROM, SEXES, labelFor, type Vocabulary } from './vocab';
+import { useSuppliers } from '../ui/useSuppliers';
 
 export const optionsOf = (list: Vocabulary, values: readonly string[]): Option[] => values.map((v) => [v, labelFor(list, v)]);
 const breedOptions = (): Option[] => BREEDS.map((b) => [b, b === OTHER_BREED ? t('animals.form.otherBreed') : breedLabel(b)]);
@@ -78,15 +79,7 @@ export function AddAnimalDialog({ onAdded, onClose, initial }: { onAdded: (tag: 
   const set = (patch: Partial<AddForm>) => setForm((f) => ({ ...f, ...patch }));
   const money = seesMoney.value;
   // The farm's suppliers, for an animal bought on credit.
-  const [suppliers, setSuppliers] = useState<Supplier[] | null>(null);
-  useEffect(() => {
-    if (!money) return;
-    let current = true;
-    void readSuppliers().then((s) => current && setSuppliers(s));
-    return () => {
-      current = false;
-    };
-  }, [money]);
+  const [suppliers, addSupplier] = useSuppliers(money);
   const submit = async (e: Event) => {
     e.preventDefault();
     const problem = addProblem(form, money);
@@ -97,7 +90,7 @@ export function AddAnimalDialog({ onAdded, onClose, initial }: { onAdded: (tag: 
       // A supplier typed by name is added first and then stays chosen, so a
       // refused save does not add them twice.
       const sent = await supplierToSend(form.paid);
-      if (sent.added) setSuppliers((s) => [...(s ?? []), sent.added!]);
+      if (sent.added) addSupplier(sent.added);
       set({ paid: sent.kept });
       const body = addBody({ ...form, paid: sent.kept }, money, sent.id)!;
       await addAnimal(body);
