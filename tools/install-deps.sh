@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth
   chromium fonts-dejavu-core unzip
-  libmicrohttpd-dev libglpk-dev
+  libmicrohttpd-dev libglpk-dev rapidjson-dev
 )
 missing=()
 for p in "${packages[@]}"; do

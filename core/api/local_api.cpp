@@ -117,16 +117,17 @@ Response LocalApi::serveRoute(const Request& request, const std::string& method,
     return route.download(ctx, input);
   }
 
-  json result;
+  Response answer;
+  answer.status = route.status;
   auto runHandler = [&](db::Sql& sql) {
     checkNeed(route.need, actor, sql);
     Repos repos{sql, deps_.clock, deps_.ids, deps_.milkPhoto, deps_.milkSlip};
     Context ctx{actor, repos};
-    result = route.handler.run(ctx, input);
+    answer.body = answerText(route.handler, ctx, input);
   };
   if (isRead) deps_.db.read(runHandler);
   else deps_.db.write(runHandler);
-  return jsonResponse(route.status, result);
+  return answer;
 }
 
 }  // namespace velmora::api

@@ -31,6 +31,9 @@ class Progress;
 namespace velmora::db {
 class Database;
 }
+namespace velmora {
+class JsonOut;
+}
 
 namespace velmora::api {
 
@@ -67,10 +70,16 @@ struct Context {
   Repos& repos;
 };
 
+// A handler answers either a JSON value (`run`, for small bodies) or writes
+// its answer straight into the response (`stream`, for reads of many rows).
 struct Handler {
   std::function<std::any(const RequestParts&)> parse;
   std::function<json(Context&, const std::any&)> run;
+  std::function<void(Context&, const std::any&, JsonOut&)> stream;
 };
+
+// The body of a handler's answer as JSON text, whichever way it answers.
+std::string answerText(const Handler& h, Context& c, const std::any& input);
 
 // What a download route is given instead of a transaction: it reads the
 // database file in its own read snapshot (a long read never holds the
@@ -91,8 +100,20 @@ using DownloadRun = std::function<Response(DownloadContext&, const std::any&)>;
 // Builds a type-safe handler from a parse function and a run function.
 template <class In>
 Handler makeHandler(std::function<In(const RequestParts&)> parse, std::function<json(Context&, const In&)> run) {
-  return Handler{[parse](const RequestParts& r) -> std::any { return parse(r); },
-                 [run](Context& c, const std::any& in) { return run(c, std::any_cast<const In&>(in)); }};
+  Handler h;
+  h.parse = [parse](const RequestParts& r) -> std::any { return parse(r); };
+  h.run = [run](Context& c, const std::any& in) { return run(c, std::any_cast<const In&>(in)); };
+  return h;
+}
+
+// A read that writes its rows into the answer as it steps through them.
+template <class In>
+Handler makeStreamHandler(std::function<In(const RequestParts&)> parse,
+                          std::function<void(Context&, const In&, JsonOut&)> stream) {
+  Handler h;
+  h.parse = [parse](const RequestParts& r) -> std::any { return parse(r); };
+  h.stream = [stream](Context& c, const std::any& in, JsonOut& out) { stream(c, std::any_cast<const In&>(in), out); };
+  return h;
 }
 
 struct Route {

@@ -1,6 +1,7 @@
 #include "core/api/router.h"
 
 #include "core/api/api_error.h"
+#include "core/util/json_out.h"
 
 namespace velmora::api {
 
@@ -8,6 +9,15 @@ std::optional<std::string> RequestParts::queryValue(const std::string& name) con
   for (const auto& [k, v] : query)
     if (k == name) return v;
   return std::nullopt;
+}
+
+std::string answerText(const Handler& h, Context& c, const std::any& input) {
+  if (h.stream) {
+    JsonOut out;
+    h.stream(c, input, out);
+    return out.take();
+  }
+  return h.run(c, input).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string stripTrailingSlashes(std::string path) {

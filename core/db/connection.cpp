@@ -1,11 +1,19 @@
 #include "core/db/connection.h"
 
+#include "core/util/json_out.h"
+
 namespace velmora::db {
 
 std::optional<json> Sql::one(const std::string& sql, const Params& params) {
   json rows = all(sql, params);
   if (rows.empty()) return std::nullopt;
   return rows.front();
+}
+
+void writeRows(JsonOut& out, Sql& sql, const std::string& query, const Params& params) {
+  out.startArray();
+  sql.each(query, params, [&](const Row& r) { writeRow(out, r); });
+  out.endArray();
 }
 
 Connection::Connection(const std::string& path, bool readOnly) {

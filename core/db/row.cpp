@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/util/json_out.h"
+
 namespace velmora::db {
 
 std::int64_t paiseOf(double rupees) { return static_cast<std::int64_t>(std::llround(rupees * 100.0)); }
@@ -30,5 +32,25 @@ std::optional<double> Row::optNumber(int i) const {
 }
 
 std::int64_t Row::paise(int i) const { return isNull(i) ? 0 : paiseOf(real(i)); }
+
+std::string_view Row::name(int i) const { return sqlite3_column_name(st_, i); }
+
+void Row::write(JsonOut& out, int i) const {
+  switch (sqlite3_column_type(st_, i)) {
+    case SQLITE_INTEGER: out.integer(sqlite3_column_int64(st_, i)); break;
+    case SQLITE_FLOAT: out.number(sqlite3_column_double(st_, i)); break;
+    case SQLITE_NULL: out.null(); break;
+    default: out.text(text(i));
+  }
+}
+
+void writeRow(JsonOut& out, const Row& row) {
+  out.startObject();
+  for (int i = 0, n = row.width(); i < n; ++i) {
+    out.key(row.name(i));
+    row.write(out, i);
+  }
+  out.endObject();
+}
 
 }  // namespace velmora::db

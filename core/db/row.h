@@ -9,6 +9,10 @@
 
 struct sqlite3_stmt;
 
+namespace velmora {
+class JsonOut;
+}
+
 namespace velmora::db {
 
 // A rupee amount as whole paise: times 100, rounded half away from zero.
@@ -31,9 +35,17 @@ class Row {
   std::optional<double> optNumber(int i) const;
   // A money cell (REAL rupees) in whole paise; NULL is 0.
   std::int64_t paise(int i) const;
+  // The column's name as the query gives it (its alias when it has one).
+  std::string_view name(int i) const;
+  // The cell written as its own JSON value: integer, real, text or null,
+  // as it is stored.
+  void write(JsonOut& out, int i) const;
 
  private:
   sqlite3_stmt* st_;
 };
+
+// The row as one object of column name to cell, as `Sql::all` reads it.
+void writeRow(JsonOut& out, const Row& row);
 
 }  // namespace velmora::db

@@ -54,4 +54,8 @@ class Sql {
   std::optional<json> one(const std::string& sql, const Params& params = {});
 };
 
+// Every row of the query written as an array of objects, the same answer as
+// `all` gives, straight from the statement into `out`.
+void writeRows(JsonOut& out, Sql& sql, const std::string& query, const Params& params = {});
+
 }  // namespace velmora::db

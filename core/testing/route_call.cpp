@@ -35,7 +35,7 @@ Answer callAs(TestCore& t, const std::vector<api::Route>& routes, const api::Acc
       api::checkNeed(r->need, actor, sql);
       api::Repos repos{sql, t.clock, t.ids};
       api::Context c{actor, repos};
-      answer.body = r->handler.run(c, input);
+      answer.body = json::parse(api::answerText(r->handler, c, input));
     };
     if (call.method == "GET" || r->kind == api::RouteKind::ReadPost) t.core().database()->read(run);
     else t.core().database()->write(run);
