@@ -19,7 +19,11 @@ namespace velmora::crops {
 
 using ReportQuery = std::map<std::string, std::string>;
 
-// GET /api/crops/reports: the report the query names, or 400.
+// GET /api/crops/reports: the report the query names, or 400, written into
+// the read's answer (the costing row by row).
+void writeCropReport(JsonOut& out, db::Sql& sql, const Clock& clock, IdSource& ids, const std::string& farmId,
+                     const std::string& today, const ReportQuery& query);
+// Every report but the costing, as one value.
 json cropReport(db::Sql& sql, const Clock& clock, IdSource& ids, const std::string& farmId, const std::string& today,
                 const ReportQuery& query);
 
@@ -48,8 +52,8 @@ SeasonFigures seasonFigures(db::Sql& sql, const std::string& farmId, const std::
 long long wholeRupees(double rupees);
 double roundTo(double v, int places);
 
-json costingReport(db::Sql& sql, const std::string& farmId, const std::string& today,
-                   const std::optional<std::string>& season, const std::optional<std::string>& crop);
+void writeCosting(JsonOut& out, db::Sql& sql, const std::string& farmId, const std::string& today,
+                  const std::optional<std::string>& season, const std::optional<std::string>& crop);
 json compareReport(db::Sql& sql, const std::string& farmId, const std::string& crop,
                    const std::optional<std::string>& a, const std::optional<std::string>& b);
 json accountsReport(db::Sql& sql, const Clock& clock, IdSource& ids, const std::string& farmId,

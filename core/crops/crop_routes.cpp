@@ -11,6 +11,7 @@
 #include "core/util/dates.h"
 #include "core/util/future_day.h"
 #include "core/util/ids.h"
+#include "core/util/json_out.h"
 
 namespace velmora::crops {
 
@@ -161,11 +162,11 @@ ReportQuery parseReport(const RequestParts& r) {
   return q;
 }
 
-json runReport(Context& c, const ReportQuery& q) {
+void writeReport(Context& c, const ReportQuery& q, JsonOut& out) {
   auto today = q.find("today");
   const std::string day =
       today != q.end() && isCalendarDate(today->second) ? today->second : finance::farmToday(c);
-  return cropReport(c.repos.sql, c.repos.clock, c.repos.ids, c.actor.farmId, day, q);
+  writeCropReport(out, c.repos.sql, c.repos.clock, c.repos.ids, c.actor.farmId, day, q);
 }
 
 }  // namespace
@@ -184,7 +185,7 @@ std::vector<api::Route> cropRoutes() {
       api::route("POST", "/api/crops/records/:id/undo", RouteKind::Write, api::needAbility(Domain::Crops, Ability::Book),
                  makeHandler<UndoIn>(parseUndo, runUndo)),
       api::route("GET", "/api/crops/reports", RouteKind::Read, api::needAbility(Domain::Crops, Ability::Money),
-                 makeHandler<ReportQuery>(parseReport, runReport)),
+                 api::makeStreamHandler<ReportQuery>(parseReport, writeReport)),
   };
 }
 

@@ -1,4 +1,5 @@
 #include "core/db/connection.h"
+#include "core/db/row_shape.h"
 
 #include "core/util/json_out.h"
 
@@ -13,6 +14,31 @@ std::optional<json> Sql::one(const std::string& sql, const Params& params) {
 void writeRows(JsonOut& out, Sql& sql, const std::string& query, const Params& params) {
   out.startArray();
   sql.each(query, params, [&](const Row& r) { writeRow(out, r); });
+  out.endArray();
+}
+
+void writeRows(JsonOut& out, Sql& sql, const std::string& query, const Params& params, const RowShape& shape) {
+  enum Kind : char { Plain, YesNo, Leave };
+  std::vector<Kind> kinds;  // per column, worked out on the first row
+  const auto named = [](const std::vector<std::string>& names, std::string_view name) {
+    for (const auto& n : names)
+      if (n == name) return true;
+    return false;
+  };
+  out.startArray();
+  sql.each(query, params, [&](const Row& r) {
+    if (kinds.empty())
+      for (int i = 0; i < r.width(); ++i)
+        kinds.push_back(named(shape.leaveOut, r.name(i)) ? Leave : named(shape.yesNo, r.name(i)) ? YesNo : Plain);
+    out.startObject();
+    for (int i = 0; i < r.width(); ++i) {
+      if (kinds[i] == Leave) continue;
+      out.key(r.name(i));
+      if (kinds[i] == YesNo && r.optNumber(i)) out.boolean(r.real(i) != 0);
+      else r.write(out, i);
+    }
+    out.endObject();
+  });
   out.endArray();
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/db/database.h"
+#include "core/db/row_shape.h"
 #include "core/finance/money.h"
+#include "core/util/json_out.h"
 #include "core/testing/temp_farm.h"
 
 namespace velmora::db {
@@ -55,6 +57,31 @@ TEST(Row, EachStepsTypedCellsAndSurvivesANestedAskAndAThrow) {
     int rows = 0;
     sql.each(query, {0}, [&](const Row&) { ++rows; });
     EXPECT_EQ(rows, 3);
+  });
+}
+
+// Rows written straight into an answer read back as `all` reads them:
+// integers, reals, text (with a broken byte mended), NULL and aliases; a
+// shape turns 0/1 into false/true and leaves money out.
+TEST(Row, WrittenRowsAnswerWhatAllReads) {
+  TempDir dir;
+  Database db(dir.file("velmora.db"));
+  db.write([](Sql& sql) {
+    sql.run("CREATE TABLE t (id TEXT, n INTEGER, amount REAL, done INTEGER, note TEXT)");
+    sql.run("INSERT INTO t VALUES ('a', 3, 0.29, 1, NULL), ('b', -4, 1e300, 0, 'x'), ('c', NULL, 12.5, NULL, '')");
+    sql.run("UPDATE t SET note = CAST(X'47756CC3' AS TEXT) WHERE id = 'b'");
+  });
+  const std::string query = "SELECT id, n, amount AS rupees, done, note FROM t ORDER BY id";
+  db.read([&](Sql& sql) {
+    JsonOut out;
+    writeRows(out, sql, query);
+    const std::string text = out.take();
+    EXPECT_EQ(json::parse(text), json::parse(sql.all(query).dump(-1, ' ', false, json::error_handler_t::replace)));
+
+    writeRows(out, sql, query, {}, RowShape{{"done"}, {"rupees"}});
+    EXPECT_EQ(json::parse(out.take()),
+              json::parse(R"([{"id":"a","n":3,"done":true,"note":null},{"id":"b","n":-4,"done":false,"note":"Gul\uFFFD"},)"
+                          R"({"id":"c","n":null,"done":null,"note":""}])"));
   });
 }
 

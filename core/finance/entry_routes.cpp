@@ -43,7 +43,7 @@ TypedEntry readEntry(const json& body) {
     e.partyId = partyNamed(f, "buyer_id");
     e.paid = f.oneOf("paid", Names{"account", "cash", "bank", "wallet"});
   } else {
-    e.amount = f.decimal("amount", 2, 0.01, kMaxAmount);
+    e.amount = toCents(f.decimal("amount", 2, 0.01, kMaxAmount));
     e.partyId = partyNamed(f, "party_id");
     e.note = f.optNote("note", 200).value_or("");
     if (e.action == "money_in") {
@@ -53,11 +53,11 @@ TypedEntry readEntry(const json& body) {
       e.paid = f.oneOf("paid", Names{"cash", "bank", "wallet", "credit"});
       e.reason = f.text("reason", 1, 40);
       if (!isMoneyOutReason(e.reason)) fields::refuse("reason");
-      e.advanceBack = f.optDecimal("advance_back", 2, 0, kMaxAmount);
+      if (const auto back = f.optDecimal("advance_back", 2, 0, kMaxAmount)) e.advanceBack = toCents(*back);
     }
   }
   if (e.action != "money_in") {
-    e.paidNow = f.optDecimal("paid_now", 2, 0, kMaxAmount);
+    if (const auto now = f.optDecimal("paid_now", 2, 0, kMaxAmount)) e.paidNow = toCents(*now);
     if (f.has("paid_now_with")) e.paidNowWith = f.oneOf("paid_now_with", kMoney);
   }
   return e;

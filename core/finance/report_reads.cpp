@@ -34,14 +34,15 @@ Cents ReportReads::accountNetBefore(const std::string& accountId, const std::str
   return row ? centsOf((*row)["v"]) : 0;
 }
 
-json ReportReads::accountLines(const std::string& accountId, const std::string& from, const std::string& to) {
-  return sql_.all(
+void ReportReads::eachAccountLine(const std::string& accountId, const std::string& from, const std::string& to,
+                                  const std::function<void(const db::Row&)>& line) {
+  sql_.each(
       "SELECT l.entry_date AS date, e.voucher_no, e.memo, p.name AS party, " + kDr + " AS dr, " + kCr + " AS cr "
       "FROM fin_lines l JOIN fin_entries e ON e.id = l.entry_id "
       "LEFT JOIN fin_parties p ON p.farm_id = l.farm_id AND lower(p.id) = l.party_id "
       "WHERE l.farm_id = ? AND l.account_id = ? AND l.entry_date >= ? AND l.entry_date <= ? "
       "ORDER BY l.entry_date, e.voucher_no, l.line_no",
-      {farm_, accountId, from, to});
+      {farm_, accountId, from, to}, line);
 }
 
 json ReportReads::accountNets(const std::string& to) {

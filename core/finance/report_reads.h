@@ -21,7 +21,10 @@ class ReportReads {
   Cents accountNetBefore(const std::string& accountId, const std::string& from);
   // The account's lines dated from..to by date, voucher and line: date,
   // voucher_no, memo, party (name or null), dr, cr (paise).
-  json accountLines(const std::string& accountId, const std::string& from, const std::string& to);
+  // The account's lines of the span in order: date, voucher_no, memo, party,
+  // dr and cr (whole paise).
+  void eachAccountLine(const std::string& accountId, const std::string& from, const std::string& to,
+                       const std::function<void(const db::Row&)>& line);
   // Per account with lines dated on or before `to`: code, name, root_type,
   // net (paise, debits minus credits, closings included), by code.
   json accountNets(const std::string& to);

@@ -8,6 +8,7 @@
 #include "core/finance/reports.h"
 #include "core/finance/route_input.h"
 #include "core/milk/milk_service.h"
+#include "core/util/json_out.h"
 #include "core/util/record_fields.h"
 
 namespace velmora::finance {
@@ -46,36 +47,41 @@ ReportIn parseReport(const RequestParts& r) {
   return in;
 }
 
-json runReport(Context& c, const ReportIn& in) {
+// A statement other than the ledgers, as one value.
+json statementBody(Context& c, ReportReads& reads, const ReportIn& in, const std::string& from, const std::string& to) {
+  if (in.report == "accounts") return {{"accounts", reads.activeAccounts()}};
+  if (in.report == "trial_balance") return trialBalance(reads, to);
+  if (in.report == "profit_loss") {
+    const long long produced =
+        milk::MilkService(c.repos.sql, c.repos.clock, c.repos.ids).producedHundredthsBetween(c.actor.farmId, from, to);
+    return profitAndLoss(reads, from, to, static_cast<double>(produced) / 100);
+  }
+  if (in.report == "balance_sheet") return balanceSheet(reads, to);
+  if (in.report == "ageing") return ageing(reads, to);
+  return herdValue(reads, from, to);
+}
+
+// The ledgers are written line by line; the other statements are small.
+void writeReport(Context& c, const ReportIn& in, JsonOut& out) {
   const std::string to = in.to.value_or(farmToday(c));
   const std::string from = in.from.value_or(to.substr(0, 8) + "01");
   if (from > to) throw api::invalidRequest("The start date is after the end date.");
   ReportReads reads(c.repos.sql, c.actor.farmId);
-  json out{{"report", in.report}, {"from", from}, {"to", to}};
-  json body;
-  if (in.report == "accounts") {
-    body = {{"accounts", reads.activeAccounts()}};
-  } else if (in.report == "cash_book") {
-    body = {{"books", cashBook(reads, from, to)}};
+  out.startObject();
+  out.field("report", in.report);
+  out.field("from", from);
+  out.field("to", to);
+  if (in.report == "cash_book") {
+    out.key("books");
+    writeCashBook(out, reads, from, to);
   } else if (in.report == "ledger") {
-    auto ledger = accountLedger(reads, in.account, from, to);
-    if (!ledger) throw api::notFound("Account not found");
-    body = {{"ledger", *ledger}};
-  } else if (in.report == "trial_balance") {
-    body = trialBalance(reads, to);
-  } else if (in.report == "profit_loss") {
-    const long long produced =
-        milk::MilkService(c.repos.sql, c.repos.clock, c.repos.ids).producedHundredthsBetween(c.actor.farmId, from, to);
-    body = profitAndLoss(reads, from, to, static_cast<double>(produced) / 100);
-  } else if (in.report == "balance_sheet") {
-    body = balanceSheet(reads, to);
-  } else if (in.report == "ageing") {
-    body = ageing(reads, to);
+    out.key("ledger");
+    if (!writeAccountLedger(out, reads, in.account, from, to)) throw api::notFound("Account not found");
   } else {
-    body = herdValue(reads, from, to);
+    const json body = statementBody(c, reads, in, from, to);
+    for (const auto& [key, value] : body.items()) out.field(key, value);
   }
-  out.update(body);
-  return out;
+  out.endObject();
 }
 
 std::string parseAnimalId(const RequestParts& r) { return pathId(r, "Invalid animal"); }
@@ -99,7 +105,7 @@ json animalMoney(Context& c, const std::string& id) {
 std::vector<api::Route> reportRoutes() {
   return {api::route("GET", "/api/finance/reports", api::RouteKind::Read,
                      api::needAccess(api::Area::Finance, api::Level::View),
-                     api::makeHandler<ReportIn>(parseReport, runReport))};
+                     api::makeStreamHandler<ReportIn>(parseReport, writeReport))};
 }
 
 std::vector<api::Route> animalMoneyRoutes() {

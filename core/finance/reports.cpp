@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/finance/account_codes.h"
+#include "core/util/json_out.h"
 
 namespace velmora::finance {
 
@@ -39,36 +40,42 @@ const char* ageBucket(long long days) {
   return "older";
 }
 
-std::optional<json> accountLedger(ReportReads& r, const std::string& code, const std::string& from,
-                                  const std::string& to) {
+bool writeAccountLedger(JsonOut& out, ReportReads& r, const std::string& code, const std::string& from,
+                        const std::string& to) {
   auto account = r.accountByCode(code);
-  if (!account) return std::nullopt;
+  if (!account) return false;
   const std::string id = (*account)["id"];
   const int s = sign((*account)["root_type"]);
   const Cents opening = s * r.accountNetBefore(id, from);
   Cents running = opening;
-  json lines = json::array();
-  for (const auto& l : r.accountLines(id, from, to)) {
-    running += s * (cents(l["dr"]) - cents(l["cr"]));
-    lines.push_back({{"date", l["date"]},
-                     {"voucher_no", l["voucher_no"]},
-                     {"memo", l["memo"]},
-                     {"party", l["party"]},
-                     {"debit", fromCents(cents(l["dr"]))},
-                     {"credit", fromCents(cents(l["cr"]))},
-                     {"balance", fromCents(running)}});
-  }
-  return json{{"account", {{"code", (*account)["code"]}, {"name", (*account)["name"]}, {"root_type", (*account)["root_type"]}}},
-              {"opening", fromCents(opening)},
-              {"lines", lines},
-              {"closing", fromCents(running)}};
+  out.startObject();
+  out.field("account", json{{"code", (*account)["code"]}, {"name", (*account)["name"]}, {"root_type", (*account)["root_type"]}});
+  out.field("opening", fromCents(opening));
+  out.key("lines");
+  out.startArray();
+  r.eachAccountLine(id, from, to, [&](const db::Row& l) {
+    const Cents dr = l.integer(4), cr = l.integer(5);
+    running += s * (dr - cr);
+    out.startObject();
+    for (const auto& [name, at] : {std::pair{"date", 0}, {"voucher_no", 1}, {"memo", 2}, {"party", 3}}) {
+      out.key(name);
+      l.write(out, at);
+    }
+    out.field("debit", fromCents(dr));
+    out.field("credit", fromCents(cr));
+    out.field("balance", fromCents(running));
+    out.endObject();
+  });
+  out.endArray();
+  out.field("closing", fromCents(running));
+  out.endObject();
+  return true;
 }
 
-json cashBook(ReportReads& r, const std::string& from, const std::string& to) {
-  json books = json::array();
-  for (const char* money : code::kMoneyAccounts)
-    if (auto book = accountLedger(r, money, from, to)) books.push_back(*book);
-  return books;
+void writeCashBook(JsonOut& out, ReportReads& r, const std::string& from, const std::string& to) {
+  out.startArray();
+  for (const char* money : code::kMoneyAccounts) writeAccountLedger(out, r, money, from, to);
+  out.endArray();
 }
 
 json trialBalance(ReportReads& r, const std::string& to) {

@@ -10,10 +10,13 @@
 
 namespace velmora::finance {
 
-// The account ledger of a code, or none when the farm lacks it.
-std::optional<json> accountLedger(ReportReads& r, const std::string& code, const std::string& from,
-                                  const std::string& to);
-json cashBook(ReportReads& r, const std::string& from, const std::string& to);
+// The account ledger of a code written into the read's answer line by line
+// with its running balance; false, with nothing written, when the farm
+// lacks the account.
+bool writeAccountLedger(JsonOut& out, ReportReads& r, const std::string& code, const std::string& from,
+                        const std::string& to);
+// The ledgers of the money accounts the farm has, as an array.
+void writeCashBook(JsonOut& out, ReportReads& r, const std::string& from, const std::string& to);
 json trialBalance(ReportReads& r, const std::string& to);
 // `litresProduced`: the milk recorded in the period, as the milk service
 // answers it; the books know only the litres sold.

@@ -86,7 +86,7 @@ constexpr const char* kPaidNowTooMuch =
 // A part payment on a credit sale or purchase: above 0 and below the total.
 Cents paidNowCents(const TypedEntry& e, Cents total) {
   if (!e.paidNow) return 0;
-  const Cents c = toCents(*e.paidNow);
+  const Cents c = *e.paidNow;
   if (c <= 0 || c >= total) throw refuse(kPaidNowTooMuch);
   return c;
 }
@@ -118,7 +118,7 @@ PostIn moneyIn(const TypedEntry& e, const std::optional<PartyRef>& party, PostIn
   const InReason& r = inReasons().at(e.reason);
   const bool takes = *r.party != '\0';
   if (takes && !party) throw refuse("Choose who the money came from.");
-  const Cents amount = toCents(e.amount);
+  const Cents amount = e.amount;
   p.kind = r.kind;
   p.lines = {dr(moneyAccountCode(e.into), amount),
              cr(r.account, amount, takes ? std::optional(party->id) : std::nullopt)};
@@ -129,7 +129,7 @@ PostIn moneyIn(const TypedEntry& e, const std::optional<PartyRef>& party, PostIn
 PostIn moneyOut(const TypedEntry& e, const std::optional<PartyRef>& party, PostIn p) {
   const OutReason& r = outReasons().at(e.reason);
   const bool credit = e.paid == "credit";
-  const Cents amount = toCents(e.amount);
+  const Cents amount = e.amount;
   const std::optional<std::string> who = party ? std::optional(party->id) : std::nullopt;
   std::string head = r.label;
   std::vector<std::string> extras;
@@ -152,7 +152,7 @@ PostIn moneyOut(const TypedEntry& e, const std::optional<PartyRef>& party, PostI
     p.kind = "money_out";
     p.lines = {dr(r.account, amount, who)};
     Cents rest = amount;
-    const Cents back = e.reason == "wages" && e.advanceBack ? toCents(*e.advanceBack) : 0;
+    const Cents back = e.reason == "wages" && e.advanceBack ? *e.advanceBack : 0;
     if (back > 0) {
       if (!party) throw refuse("Taking back an advance needs the worker");
       if (back > amount) throw refuse("The advance taken back cannot be more than the wages");

@@ -14,14 +14,14 @@ struct TypedEntry {
   std::string key;
   std::string date;
   double litres = 0, rate = 0;          // milk_sale
-  double amount = 0;                    // money_in, money_out
+  Cents amount = 0;                     // money_in, money_out
   std::optional<std::string> partyId;   // buyer_id of a milk sale, party_id of the others
   std::string paid;                     // milk: account, cash, bank, wallet; out: also credit
   std::string into;                     // money_in
   std::string reason;                   // money_in, money_out
-  std::optional<double> paidNow;
+  std::optional<Cents> paidNow;
   std::string paidNowWith = "cash";
-  std::optional<double> advanceBack;
+  std::optional<Cents> advanceBack;
   std::string note;
 };
 

@@ -13,8 +13,9 @@ namespace velmora::health {
 class HealthReads {
  public:
   explicit HealthReads(db::Sql& sql) : sql_(sql) {}
-  json data(const api::Actor& actor);
-  json timeline(const api::Actor& actor, const std::string& tag);
+  // Both are written straight into the read's answer.
+  void writeData(JsonOut& out, const api::Actor& actor);
+  void writeTimeline(JsonOut& out, const api::Actor& actor, const std::string& tag);
 
  private:
   db::Sql& sql_;

@@ -5,6 +5,7 @@
 #include "core/health/breeding_record.h"
 #include "core/health/health_library.h"
 #include "core/health/health_reads.h"
+#include "core/util/json_out.h"
 #include "core/health/health_record.h"
 #include "core/health/tasks/task_reads.h"
 #include "core/health/treatments.h"
@@ -142,10 +143,12 @@ std::vector<api::Route> healthRoutes() {
   auto noInput = [](const RequestParts&) { return 0; };
   return {
       api::route("GET", "/api/health/data", RouteKind::Read, seesHealth(),
-                 makeHandler<int>(noInput, [](Context& c, const int&) { return HealthReads(c.repos.sql).data(c.actor); })),
+                 api::makeStreamHandler<int>(noInput, [](Context& c, const int&, JsonOut& out) {
+                   HealthReads(c.repos.sql).writeData(out, c.actor);
+                 })),
       api::route("GET", "/api/health/timeline", RouteKind::Read, seesHealth(),
-                 makeHandler<std::string>(parseTag, [](Context& c, const std::string& tag) {
-                   return HealthReads(c.repos.sql).timeline(c.actor, tag);
+                 api::makeStreamHandler<std::string>(parseTag, [](Context& c, const std::string& tag, JsonOut& out) {
+                   HealthReads(c.repos.sql).writeTimeline(out, c.actor, tag);
                  })),
       api::route("GET", "/api/health/withdrawal", RouteKind::Read, seesHealth(),
                  makeHandler<std::optional<std::string>>(parseAnimalFilter, withdrawalWarnings)),

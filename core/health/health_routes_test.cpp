@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/health/health_reads.h"
+#include "core/util/json_out.h"
 #include "core/health/health_test_farm.h"
 
 namespace velmora::health {
@@ -34,7 +35,11 @@ TEST(HealthRoutes, DataTimelineAndMoneyHidden) {
   api::Access worker = api::findTemplate("worker")->access;
   json hidden;
   f.t.core().database()->read(
-      [&](db::Sql& sql) { hidden = HealthReads(sql).data(api::Actor{"w", f.farmId, "worker", worker}); });
+      [&](db::Sql& sql) {
+        JsonOut out;
+        HealthReads(sql).writeData(out, api::Actor{"w", f.farmId, "worker", worker});
+        hidden = json::parse(out.take());
+      });
   for (const char* list : {"health", "lots", "products"})
     for (const auto& row : hidden[list]) EXPECT_FALSE(row.contains("cost")) << list;
 

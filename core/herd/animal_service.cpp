@@ -9,6 +9,7 @@
 #include "core/finance/postings.h"
 #include "core/herd/vocab.h"
 #include "core/util/future_day.h"
+#include "core/util/json_out.h"
 #include "core/util/record_fields.h"
 
 namespace velmora::herd {
@@ -72,6 +73,56 @@ json AnimalService::list(const std::string& farmId, const std::optional<std::str
   return sql_.all(sql, params);
 }
 
+void AnimalService::writeList(JsonOut& out, const std::string& farmId, const std::optional<std::string>& status) {
+  const std::string sql = std::string("SELECT ") + kListColumns + " FROM animals a WHERE a.farm_id = ?" +
+                          (status ? " AND a.status = ?" : "") + " ORDER BY a.tag_id, a.id";
+  db::Params params{farmId};
+  if (status) params.push_back(*status);
+  db::writeRows(out, sql_, sql, params);
+}
+
+namespace {
+
+// One animal as its page reads it: the list's fields, the parents' ids, and
+// each parent as {tag_id} or null.
+void writeAnimalRow(JsonOut& out, const db::Row& r) {
+  const int parents = r.width() - 2;  // the last two columns are the parents' tags
+  out.startObject();
+  for (int i = 0; i < parents; ++i) {
+    out.key(r.name(i));
+    r.write(out, i);
+  }
+  for (const auto& [name, at] : {std::pair{"sire", parents}, std::pair{"dam", parents + 1}}) {
+    out.key(name);
+    if (r.isNull(at)) {
+      out.null();
+      continue;
+    }
+    out.startObject();
+    out.key("tag_id");
+    r.write(out, at);
+    out.endObject();
+  }
+  out.endObject();
+}
+
+constexpr const char* kOneAnimal =
+    ", a.sire_id, a.dam_id, s.tag_id AS sire_tag, d.tag_id AS dam_tag FROM animals a "
+    "LEFT JOIN animals s ON s.id = a.sire_id LEFT JOIN animals d ON d.id = a.dam_id "
+    "WHERE a.id = ? AND a.farm_id = ?";
+
+}  // namespace
+
+bool AnimalService::writeOne(JsonOut& out, const std::string& farmId, const std::string& animalId) {
+  bool found = false;
+  sql_.each(std::string("SELECT ") + kListColumns + kOneAnimal, {animalId, farmId}, [&](const db::Row& r) {
+    if (found) return;
+    writeAnimalRow(out, r);
+    found = true;
+  });
+  return found;
+}
+
 std::optional<json> AnimalService::find(const std::string& farmId, const std::string& animalId) {
   auto a = sql_.one(std::string("SELECT ") + kListColumns +
                         ", a.sire_id, a.dam_id, s.tag_id AS sire_tag, d.tag_id AS dam_tag FROM animals a "
@@ -103,11 +154,14 @@ std::optional<std::string> AnimalService::findIdByTag(const std::string& farmId,
   return (*found)["id"].get<std::string>();
 }
 
-json AnimalService::listBrief(const std::string& farmId) {
-  return sql_.all("SELECT id, tag_id, sex, dob, life_stage, parity, status FROM animals WHERE farm_id = ? "
-                  "ORDER BY tag_id, id",
-                  {farmId});
+namespace {
+constexpr const char* kBriefSql =
+    "SELECT id, tag_id, sex, dob, life_stage, parity, status FROM animals WHERE farm_id = ? ORDER BY tag_id, id";
 }
+
+void AnimalService::writeBrief(JsonOut& out, const std::string& farmId) { db::writeRows(out, sql_, kBriefSql, {farmId}); }
+
+json AnimalService::listBrief(const std::string& farmId) { return sql_.all(kBriefSql, {farmId}); }
 
 json AnimalService::listBreedingFacts(const std::string& farmId, const std::optional<std::string>& animalId) {
   return sql_.all("SELECT id, tag_id, sex, dob, life_stage, parity, status, breed, exit_on FROM animals WHERE farm_id = ?" +

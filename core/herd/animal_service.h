@@ -31,6 +31,11 @@ class AnimalService {
 
   // Reads. `status` none lists every status.
   json list(const std::string& farmId, const std::optional<std::string>& status);
+  // The list written straight into a read's answer, as an array.
+  void writeList(JsonOut& out, const std::string& farmId, const std::optional<std::string>& status);
+  // The animal as `find` reads it, written into `out`; false (nothing
+  // written) when it is not on the farm.
+  bool writeOne(JsonOut& out, const std::string& farmId, const std::string& animalId);
   // The list's fields plus the parents' ids and tags; none when not on the farm.
   std::optional<json> find(const std::string& farmId, const std::string& animalId);
   // The first animal (oldest) whose tag equals `tag` regardless of case;
@@ -39,6 +44,7 @@ class AnimalService {
   std::optional<std::string> findIdByTag(const std::string& farmId, const std::string& tag);
   // id, tag_id, sex, dob, life_stage, parity, status of every animal, by tag.
   json listBrief(const std::string& farmId);
+  void writeBrief(JsonOut& out, const std::string& farmId);
   // What breeding reads of every animal (or of one): id, tag_id, sex, dob,
   // life_stage, parity, status, breed and exit_on, by tag.
   json listBreedingFacts(const std::string& farmId, const std::optional<std::string>& animalId = std::nullopt);

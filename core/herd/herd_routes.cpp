@@ -9,6 +9,7 @@
 #include "core/herd/animal_service.h"
 #include "core/herd/vocab.h"
 #include "core/util/future_day.h"
+#include "core/util/json_out.h"
 #include "core/util/record_fields.h"
 
 namespace velmora::herd {
@@ -89,11 +90,19 @@ json addAnimal(Context& c, const json& rec) {
 
 std::string pathId(const RequestParts& r) { return r.params.at("id"); }
 
-json getAnimal(Context& c, const std::string& id) {
+void writeAnimal(Context& c, const std::string& id, JsonOut& out) {
   if (!isUuid(id)) animalNotFound();
-  auto a = animals(c).find(c.actor.farmId, toLower(id));
-  if (!a) animalNotFound();
-  return json{{"animal", *a}};
+  out.startObject();
+  out.key("animal");
+  if (!animals(c).writeOne(out, c.actor.farmId, toLower(id))) animalNotFound();
+  out.endObject();
+}
+
+void writeAnimals(Context& c, const std::optional<std::string>& status, JsonOut& out) {
+  out.startObject();
+  out.key("animals");
+  animals(c).writeList(out, c.actor.farmId, status);
+  out.endObject();
 }
 
 struct PatchIn {
@@ -206,14 +215,11 @@ std::vector<api::Route> herdRoutes(const AnimalRowOwners& others) {
   };
   return {
       api::route("GET", "/api/animals", RouteKind::Read, seesAnimals(),
-                 makeHandler<std::optional<std::string>>(parseStatus,
-                                                         [](Context& c, const std::optional<std::string>& status) {
-                                                           return json{{"animals", animals(c).list(c.actor.farmId, status)}};
-                                                         })),
+                 api::makeStreamHandler<std::optional<std::string>>(parseStatus, writeAnimals)),
       api::route("POST", "/api/animals", RouteKind::Write,
                  api::needAccess(Area::Herd, Level::Manage, "Only someone who manages the herd can add animals."),
                  makeHandler<json>(parseNewAnimal, addAnimal)),
-      api::route("GET", "/api/animal/:id", RouteKind::Read, seesAnimals(), makeHandler<std::string>(pathId, getAnimal)),
+      api::route("GET", "/api/animal/:id", RouteKind::Read, seesAnimals(), api::makeStreamHandler<std::string>(pathId, writeAnimal)),
       api::route("PATCH", "/api/animal/:id", RouteKind::Write, api::needAccess(Area::Herd, Level::Manage),
                  makeHandler<PatchIn>(parsePatch, patchAnimal)),
       api::route("DELETE", "/api/animal/:id", RouteKind::Write, api::needAccess(Area::Herd, Level::Manage),

@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "core/api/api_error.h"
+#include "core/db/row_shape.h"
 #include "core/finance/ledger.h"
 #include "core/finance/record_postings.h"
 #include "core/milk/milk_buyers.h"
 #include "core/milk/rate_cards.h"
 #include "core/util/future_day.h"
+#include "core/util/json_out.h"
 #include "core/util/record_fields.h"
 
 namespace velmora::milk {
@@ -90,14 +92,12 @@ DeliverySaved Deliveries::record(const api::Actor& actor, const DeliveryInput& i
   return DeliverySaved{id, priced.rate, amount, false};
 }
 
-json Deliveries::list(const std::string& farmId, const std::string& from, const std::string& to) {
-  json rows = sql_.all(
-      "SELECT id, party_id, day, shift, litres, fat, snf, lr, ts, rejected_l AS rejected, reject_reason, rate, "
-      "amount, undone_at IS NOT NULL AS undone, entry_id FROM milk_deliveries "
-      "WHERE farm_id = ? AND day >= ? AND day <= ? ORDER BY day DESC, created_at DESC, id",
-      {farmId, from, to});
-  for (json& r : rows) r["undone"] = r["undone"] == 1;
-  return rows;
+void Deliveries::writeList(JsonOut& out, const std::string& farmId, const std::string& from, const std::string& to) {
+  db::writeRows(out, sql_,
+                "SELECT id, party_id, day, shift, litres, fat, snf, lr, ts, rejected_l AS rejected, reject_reason, rate, "
+                "amount, undone_at IS NOT NULL AS undone, entry_id FROM milk_deliveries "
+                "WHERE farm_id = ? AND day >= ? AND day <= ? ORDER BY day DESC, created_at DESC, id",
+                {farmId, from, to}, db::RowShape{{"undone"}, {}});
 }
 
 DeliveredSum Deliveries::activeSum(const std::string& farmId, const std::string& partyId, const std::string& from,

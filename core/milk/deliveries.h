@@ -39,7 +39,7 @@ class Deliveries {
   // A repeat of a saved key answers the saved delivery and writes nothing.
   DeliverySaved record(const api::Actor& actor, const DeliveryInput& in);
   // Deliveries dated from `from` to `to`, newest day first, then newest made.
-  json list(const std::string& farmId, const std::string& from, const std::string& to);
+  void writeList(JsonOut& out, const std::string& farmId, const std::string& from, const std::string& to);
   // Net litres (litres less rejected) and amounts of the buyer's deliveries
   // of the period that are not undone.
   DeliveredSum activeSum(const std::string& farmId, const std::string& partyId, const std::string& from,

@@ -6,6 +6,7 @@
 #include "core/milk/photo_input.h"
 #include "core/util/dates.h"
 #include "core/util/ids.h"
+#include "core/util/json_out.h"
 #include "core/util/record_fields.h"
 #include "core/util/text.h"
 
@@ -53,11 +54,15 @@ Span parseSpan(const RequestParts& r) {
 
 // A list longer than a page says so: `next` names where the next page
 // starts (pass it back as `after`), and is null on the last page.
-json listRecords(Context& c, const Span& s) {
-  const RecordsPage page = service(c).records(c.actor.farmId, s.since, s.until, s.after);
-  return json{{"records", page.records},
-              {"truncated", page.next.has_value()},
-              {"next", page.next ? json(pageMark(*page.next)) : json(nullptr)}};
+void writeRecords(Context& c, const Span& s, JsonOut& out) {
+  out.startObject();
+  out.key("records");
+  const auto next = service(c).writeRecords(out, c.actor.farmId, s.since, s.until, s.after);
+  out.field("truncated", next.has_value());
+  out.key("next");
+  if (next) out.text(pageMark(*next));
+  else out.null();
+  out.endObject();
 }
 
 // ---- GET /api/milk/days: the litres of each day of a span
@@ -144,7 +149,7 @@ std::vector<api::Route> milkRoutes() {
   const auto records = [] { return api::needAccess(Area::Milk, Level::Record, kCannotRecordMilk); };
   return {
       api::route("GET", "/api/milk/records", RouteKind::Read, api::needAccess(Area::Milk, Level::View),
-                 makeHandler<Span>(parseSpan, listRecords)),
+                 api::makeStreamHandler<Span>(parseSpan, writeRecords)),
       api::route("PUT", "/api/milk/records", RouteKind::Write, records(),
                  makeHandler<std::vector<MilkRow>>(parseFullRows, saveRows)),
       api::route("POST", "/api/milk/save", RouteKind::Write, records(),

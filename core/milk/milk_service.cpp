@@ -7,6 +7,7 @@
 #include "core/herd/animal_service.h"
 #include "core/milk/milk_rules.h"
 #include "core/util/dates.h"
+#include "core/util/json_out.h"
 #include "core/util/record_fields.h"
 
 namespace velmora::milk {
@@ -162,9 +163,9 @@ std::vector<const MilkRow*> MilkService::writeSlots(const api::Actor& actor, con
   return taken;
 }
 
-RecordsPage MilkService::records(const std::string& farmId, const std::string& since,
-                                 const std::optional<std::string>& until, const std::optional<ListedAfter>& after,
-                                 int pageSize) {
+std::optional<ListedAfter> MilkService::writeRecords(JsonOut& out, const std::string& farmId, const std::string& since,
+                                                     const std::optional<std::string>& until,
+                                                     const std::optional<ListedAfter>& after, int pageSize) {
   db::Params params{farmId, since, until.value_or("9999-12-31")};
   std::string afterTerm;
   if (after) {
@@ -173,18 +174,25 @@ RecordsPage MilkService::records(const std::string& farmId, const std::string& s
   }
   // One row past the page says whether another page follows.
   params.emplace_back(pageSize + 1);
-  RecordsPage page;
-  page.records = sql_.all(
-      "SELECT r.id, r.animal_id, r.date, r.session, r.volume_liters, r.fat_pct, r.protein_pct, r.scc "
-      "FROM milk_records r WHERE r.farm_id = ? AND r.date >= ? AND r.date <= ? AND " +
-          afterTerm + kSlotWinner + " ORDER BY r.date DESC, r.id LIMIT ?",
-      params);
-  if (page.records.size() > static_cast<std::size_t>(pageSize)) {
-    page.records.erase(page.records.size() - 1);
-    const json& end = page.records.back();
-    page.next = ListedAfter{end["date"].get<std::string>(), end["id"].get<std::string>()};
-  }
-  return page;
+  int written = 0;
+  bool more = false;
+  ListedAfter last;
+  out.startArray();
+  sql_.each("SELECT r.id, r.animal_id, r.date, r.session, r.volume_liters, r.fat_pct, r.protein_pct, r.scc "
+            "FROM milk_records r WHERE r.farm_id = ? AND r.date >= ? AND r.date <= ? AND " +
+                afterTerm + kSlotWinner + " ORDER BY r.date DESC, r.id LIMIT ?",
+            params, [&](const db::Row& r) {
+              if (written == pageSize) {
+                more = true;
+                return;
+              }
+              db::writeRow(out, r);
+              last = ListedAfter{std::string(r.text(2)), std::string(r.text(0))};
+              ++written;
+            });
+  out.endArray();
+  if (!more) return std::nullopt;
+  return last;
 }
 
 std::vector<DayTotal> MilkService::dailyTotals(const std::string& farmId, const std::string& since,

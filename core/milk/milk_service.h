@@ -38,11 +38,6 @@ struct ListedAfter {
   std::string id;
 };
 
-struct RecordsPage {
-  json records = json::array();
-  std::optional<ListedAfter> next;  // none when the list ends with this page
-};
-
 struct SaveCount {
   int added = 0;
   int replaced = 0;
@@ -60,8 +55,12 @@ class MilkService {
   // The slots' records dated from `since` to `until` (inclusive), newest
   // date first, then by id: `pageSize` of them after `after`, and where
   // the next page starts when more follow.
-  RecordsPage records(const std::string& farmId, const std::string& since, const std::optional<std::string>& until,
-                      const std::optional<ListedAfter>& after = std::nullopt, int pageSize = kMaxListed);
+  // They are written into `out` as an array; the answer is where the next
+  // page starts, none when the list ends with this page.
+  std::optional<ListedAfter> writeRecords(JsonOut& out, const std::string& farmId, const std::string& since,
+                                          const std::optional<std::string>& until,
+                                          const std::optional<ListedAfter>& after = std::nullopt,
+                                          int pageSize = kMaxListed);
 
   // Every day from `since` to `until` (inclusive, at most kMaxSumDays days),
   // oldest first, with its slots' litres and animals; a day without records

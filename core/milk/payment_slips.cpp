@@ -9,6 +9,7 @@
 #include "core/milk/deliveries.h"
 #include "core/milk/milk_buyers.h"
 #include "core/util/future_day.h"
+#include "core/util/json_out.h"
 #include "core/util/record_fields.h"
 
 namespace velmora::milk {
@@ -94,27 +95,35 @@ SlipSaved PaymentSlips::record(const api::Actor& actor, const SlipInput& in) {
   return SlipSaved{id, litresOf(ours.litres), litresOf(ours.amount), false};
 }
 
-json PaymentSlips::list(const std::string& farmId, const std::string& from, const std::string& to) {
-  json slips = sql_.all(
-      "SELECT id, party_id, period_from, period_to, slip_ref, slip_date, buyer_litres, buyer_amount, our_litres, "
-      "our_amount, received, received_into, note, undone_at IS NOT NULL AS undone, entry_id FROM milk_statements "
-      "WHERE farm_id = ? AND period_from <= ? AND period_to >= ? ORDER BY period_from DESC, created_at DESC, id",
-      {farmId, to, from});
-  if (slips.empty()) return slips;
-  json ids = json::array();
-  for (const json& s : slips) ids.push_back(s["id"]);
+void PaymentSlips::writeList(JsonOut& out, const std::string& farmId, const std::string& from,
+                             const std::string& to) {
+  // The lines of the span's slips first (a slip has a handful), then each
+  // slip written with its own.
   std::map<std::string, json> linesOf;
   for (json& l : sql_.all("SELECT statement_id, line_no, kind, type, label, relates_from, relates_to, amount "
-                          "FROM milk_statement_lines WHERE farm_id = ? AND statement_id IN (SELECT value FROM "
-                          "json_each(?)) ORDER BY statement_id, line_no",
-                          {farmId, ids.dump()}))
+                          "FROM milk_statement_lines WHERE farm_id = ? AND statement_id IN (SELECT id FROM "
+                          "milk_statements WHERE farm_id = ? AND period_from <= ? AND period_to >= ?) "
+                          "ORDER BY statement_id, line_no",
+                          {farmId, farmId, to, from}))
     linesOf[l["statement_id"].get<std::string>()].push_back(std::move(l));
-  for (json& s : slips) {
-    s["undone"] = s["undone"] == 1;
-    auto found = linesOf.find(s["id"].get<std::string>());
-    s["lines"] = found == linesOf.end() ? json::array() : found->second;
-  }
-  return slips;
+  out.startArray();
+  sql_.each("SELECT id, party_id, period_from, period_to, slip_ref, slip_date, buyer_litres, buyer_amount, our_litres, "
+            "our_amount, received, received_into, note, undone_at IS NOT NULL AS undone, entry_id FROM milk_statements "
+            "WHERE farm_id = ? AND period_from <= ? AND period_to >= ? ORDER BY period_from DESC, created_at DESC, id",
+            {farmId, to, from}, [&](const db::Row& r) {
+              out.startObject();
+              for (int i = 0; i < r.width(); ++i) {
+                out.key(r.name(i));
+                if (r.name(i) == "undone") out.boolean(r.integer(i) == 1);
+                else r.write(out, i);
+              }
+              out.key("lines");
+              const auto found = linesOf.find(std::string(r.text(0)));
+              if (found == linesOf.end()) out.startArray(), out.endArray();
+              else out.value(found->second);
+              out.endObject();
+            });
+  out.endArray();
 }
 
 }  // namespace velmora::milk

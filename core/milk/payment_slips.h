@@ -46,7 +46,7 @@ class PaymentSlips {
   SlipSaved record(const api::Actor& actor, const SlipInput& in);
   // Slips whose period overlaps `from` to `to`, newest period first, each
   // with its lines.
-  json list(const std::string& farmId, const std::string& from, const std::string& to);
+  void writeList(JsonOut& out, const std::string& farmId, const std::string& from, const std::string& to);
 
  private:
   void refuseOverlap(const std::string& farmId, const std::string& buyerName, const SlipInput& in);

@@ -1,6 +1,7 @@
 #include "core/milk/rate_cards.h"
 
 #include "core/api/api_error.h"
+#include "core/util/json_out.h"
 
 namespace velmora::milk {
 
@@ -42,8 +43,8 @@ void RateCards::save(const std::string& farmId, const std::string& user, const C
             in.standardSnf, in.fatRate, in.snfRate, in.cycle, note, user, isoMoment(clock_.nowMillis())});
 }
 
-json RateCards::list(const std::string& farmId) {
-  return sql_.all(
+void RateCards::writeList(JsonOut& out, const std::string& farmId) {
+  db::writeRows(out, sql_,
       "SELECT id, party_id, effective_from, basis, base_rate, standard_ts, standard_fat, standard_snf, fat_rate, "
       "snf_rate, cycle, note FROM milk_buyer_terms WHERE farm_id = ? ORDER BY party_id, effective_from DESC, id",
       {farmId});

@@ -28,7 +28,7 @@ class RateCards {
   // Replaces the buyer's card of the same day, else adds one.
   void save(const std::string& farmId, const std::string& user, const CardInput& in);
   // Every card of the farm by buyer, then newest `effective_from` first.
-  json list(const std::string& farmId);
+  void writeList(JsonOut& out, const std::string& farmId);
   std::optional<RateCard> inForce(const std::string& farmId, const std::string& partyId, const std::string& day);
 
  private:

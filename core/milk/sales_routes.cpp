@@ -13,6 +13,7 @@
 #include "core/milk/slip_draft.h"
 #include "core/milk/slip_reader.h"
 #include "core/util/dates.h"
+#include "core/util/json_out.h"
 #include "core/util/record_fields.h"
 #include "core/util/text.h"
 
@@ -40,20 +41,25 @@ struct Span {
 
 Span parseSpan(const RequestParts& r) { return Span{dateQuery(r, "from"), dateQuery(r, "to")}; }
 
-json listSales(Context& c, const Span& s) {
+void writeSales(Context& c, const Span& s, JsonOut& out) {
   auto& sql = c.repos.sql;
   const std::string today = finance::farmToday(c);
   const std::string to = s.to.value_or(today);
   const std::string from = s.from.value_or(addDays(to, -kDefaultSpanDays));
   if (from > to) throw api::invalidRequest("The start date is after the end date.");
   const std::string& farm = c.actor.farmId;
-  return json{{"from", from},
-              {"to", to},
-              {"today", today},
-              {"buyers", activeBuyers(sql, c.repos.clock, c.repos.ids, farm)},
-              {"terms", RateCards(sql, c.repos.clock, c.repos.ids).list(farm)},
-              {"deliveries", Deliveries(sql, c.repos.clock, c.repos.ids).list(farm, from, to)},
-              {"statements", PaymentSlips(sql, c.repos.clock, c.repos.ids).list(farm, from, to)}};
+  out.startObject();
+  out.field("from", from);
+  out.field("to", to);
+  out.field("today", today);
+  out.field("buyers", activeBuyers(sql, c.repos.clock, c.repos.ids, farm));
+  out.key("terms");
+  RateCards(sql, c.repos.clock, c.repos.ids).writeList(out, farm);
+  out.key("deliveries");
+  Deliveries(sql, c.repos.clock, c.repos.ids).writeList(out, farm, from, to);
+  out.key("statements");
+  PaymentSlips(sql, c.repos.clock, c.repos.ids).writeList(out, farm, from, to);
+  out.endObject();
 }
 
 // ---- POST /api/milk/sales
@@ -177,7 +183,7 @@ std::vector<api::Route> salesRoutes() {
       api::route("GET", "/api/finance/milk-defaults", RouteKind::Read, api::needAccess(Area::Finance, Level::View),
                  makeHandler<DefaultsQuery>(parseDefaults, milkDefaults)),
       api::route("GET", "/api/milk/sales", RouteKind::Read, api::needAccess(Area::Finance, Level::View),
-                 makeHandler<Span>(parseSpan, listSales)),
+                 api::makeStreamHandler<Span>(parseSpan, writeSales)),
       api::route("POST", "/api/milk/sales", RouteKind::Write, api::needAccess(Area::Finance, Level::Record),
                  makeHandler<SalesAction>(parseSalesAction, runAction)),
       api::route("POST", "/api/milk/sales/read-slip", RouteKind::ReadPost, api::needAccess(Area::Finance, Level::Record),

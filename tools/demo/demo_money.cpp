@@ -71,7 +71,7 @@ finance::TypedEntry moneyOut(const std::string& key, const std::string& day, con
   finance::TypedEntry e = entry("money_out", key, day);
   e.reason = reason;
   e.paid = paid;
-  e.amount = amount;
+  e.amount = finance::toCents(amount);
   return e;
 }
 
@@ -196,7 +196,7 @@ void makeDemoMoney(Core& core, const api::Actor& owner, const MoneyPlan& plan) {
           finance::TypedEntry pay = entry("money_in", "demo-paid-" + s.day, s.day);
           pay.reason = "buyer_paid";
           pay.into = "bank";
-          pay.amount = finance::fromCents(owed);
+          pay.amount = owed;
           books.post(pay, people.centre);
           owed = 0;
         }
