@@ -146,6 +146,13 @@ void applySchema(Connection& c) {
   }
 }
 
+namespace {
+// Page caches in KiB (a negative size): enough for a large farm's hot
+// indexes, small beside a modest PC's memory.
+constexpr const char* kWriterCache = "PRAGMA cache_size=-32768";
+constexpr const char* kReaderCache = "PRAGMA cache_size=-16384";
+}  // namespace
+
 Database::Database(const std::string& path) : path_(path) {
   keepOwnerOnly(path);
   writer_ = std::make_unique<Connection>(path, false);
@@ -155,6 +162,9 @@ Database::Database(const std::string& path) : path_(path) {
   // FULL keeps every committed write on disk even if the power goes.
   w.exec("PRAGMA synchronous=FULL");
   w.exec("PRAGMA foreign_keys=OFF");
+  // The books' indexes of a large farm do not fit SQLite's 2 MiB default:
+  // every write would read its index pages back from the file.
+  w.exec(kWriterCache);
   applySchema(w);
   auto id = w.all("SELECT value FROM _velmora_meta WHERE key = 'client_id'", {});
   if (id.empty() || !id[0]["value"].is_string() || id[0]["value"].get<std::string>().empty()) {
@@ -194,6 +204,7 @@ std::unique_ptr<Connection> Database::takeReader() {
     }
   }
   auto c = std::make_unique<Connection>(path_, true);
+  c->exec(kReaderCache);
   return c;
 }
 

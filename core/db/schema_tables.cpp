@@ -161,7 +161,14 @@ const DesktopLayer& desktopLayer() {
                 {{"by_code", {"farm_id", "code"}}}),
           table("fin_entries", Source::Desktop, Flags::None,
                 "farm_id text, voucher_no integer, entry_date text, kind text, memo text, source_type text, source_id text, idempotency_key text, reverses_entry_id text, created_by text, created_at text",
-                {{"by_date", {"farm_id", "entry_date"}}, {"by_source", {"source_type", "source_id"}}}),
+                // A post finds an earlier one by its key, a reversal by what it
+                // reverses and the next voucher from the highest: without these
+                // each would read every entry of the farm.
+                {{"by_date", {"farm_id", "entry_date"}},
+                 {"by_source", {"source_type", "source_id"}},
+                 {"by_voucher", {"farm_id", "voucher_no"}},
+                 {"by_key", {"farm_id", "idempotency_key", "voucher_no"}},
+                 {"by_reversed", {"farm_id", "reverses_entry_id"}}}),
           table("fin_lines", Source::Desktop, Flags::None,
                 "farm_id text, entry_id text, line_no integer, account_id text, party_id text, animal_id text, debit real, credit real, quantity real, unit text, note text",
                 {{"by_entry", {"entry_id"}}, {"by_account", {"farm_id", "account_id"}}}),

@@ -15,9 +15,12 @@ long long hundredths(double litres);
 
 // A row `r` of milk_records is the record of its slot when no older row
 // shares the slot. One condition, so every read agrees on which row counts.
+// The unary + keeps the farm out of the inner search, so it looks up the
+// slot (animal and day) rather than every record of the farm's day: with
+// both on offer SQLite took the day, a thousand rows read per row.
 inline constexpr const char* kSlotWinner =
     "NOT EXISTS (SELECT 1 FROM milk_records o WHERE o.animal_id = r.animal_id AND o.date = r.date "
-    "AND COALESCE(o.session, 'morning') = COALESCE(r.session, 'morning') AND o.farm_id = r.farm_id "
+    "AND COALESCE(o.session, 'morning') = COALESCE(r.session, 'morning') AND +o.farm_id = r.farm_id "
     "AND (o.created_at < r.created_at OR (o.created_at = r.created_at AND o.id < r.id)))";
 
 // True when row `a` is older than row `b` of the same slot (by created_at,

@@ -113,7 +113,7 @@ std::unordered_map<std::string, json> MilkService::slotRecords(const std::string
       "SELECT r.id, r.animal_id, r.date, COALESCE(r.session, 'morning') AS session, r.volume_liters, r.fat_pct, "
       "r.protein_pct, r.scc, r.recorded_at, r.created_at FROM json_each(?) j CROSS JOIN milk_records r "
       "ON r.animal_id = json_extract(j.value, '$[0]') AND r.date = json_extract(j.value, '$[1]') "
-      "WHERE r.farm_id = ?",
+      "WHERE +r.farm_id = ?",  // + : find each slot by animal and day, not the farm's whole day
       {jsonList(pairs), farmId});
   for (const json& rec : found) {
     const std::string key = slotKey(rec["animal_id"], rec["date"], rec["session"]);
@@ -153,7 +153,7 @@ std::vector<const MilkRow*> MilkService::writeSlots(const api::Actor& actor, con
         "INSERT INTO milk_records (id, farm_id, animal_id, date, session, volume_liters, fat_pct, protein_pct, scc, "
         "created_by, created_at, recorded_at) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS "
         "(SELECT 1 FROM milk_records WHERE animal_id = ? AND date = ? AND COALESCE(session, 'morning') = ? "
-        "AND farm_id = ?)",
+        "AND +farm_id = ?)",
         {r->id ? *r->id : ids_.newId(), actor.farmId, r->animalId, r->date, r->session, r->litres,
          orNull(r->fatPct), orNull(r->proteinPct), orNull(r->scc), actor.userId, now, db::Value(r->recordedAt),
          r->animalId, r->date, r->session, actor.farmId});
