@@ -133,7 +133,9 @@ const DesktopLayer& desktopLayer() {
           {"feed_stock", columns("stock_value real")},
           {"feed_moves", columns("amount real, party_id text, paid text, entry_id text")},
       },
-      {{"sync_protocol_steps", {{"by_instance", {"instance_id"}}}}},
+      {{"sync_protocol_steps", {{"by_instance", {"instance_id"}}}},
+       // Whether a movement is undone is asked of each one the store shows.
+       {"feed_moves", {{"by_reverses", {"farm_id", "reverses_move_id"}}}}},
       {
           table("rations", Source::Desktop, Flags::None,
                 "farm_id text, name text, grp text, lines text, in_use integer, note text, created_by text, created_at text, updated_at text",

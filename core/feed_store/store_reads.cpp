@@ -32,13 +32,15 @@ json FeedStore::read(const std::string& farmId, const ReadQuery& q, bool money) 
   }
 
   // Whether a movement is undone is asked of the table itself, so a
-  // movement shows as undone even when its undo falls outside this page.
+  // movement shows as undone even when its undo falls outside this page;
+  // it is asked only of the page's movements, chosen first.
+  const std::string order = " ORDER BY m.move_date DESC, m.created_at DESC, m.id";
+  const std::string page = std::string("SELECT * FROM feed_moves m WHERE m.farm_id = ?") +
+                           (q.feedKey ? " AND m.feed_key = ?" : "") + order + " LIMIT ?";
   const std::string select =
       "SELECT m.*, EXISTS (SELECT 1 FROM feed_moves u WHERE u.farm_id = m.farm_id AND u.reverses_move_id = m.id) "
-      "AS undone FROM feed_moves m WHERE m.farm_id = ?";
-  const std::string order = " ORDER BY m.move_date DESC, m.created_at DESC, m.id LIMIT ?";
-  const json rows = q.feedKey ? sql_.all(select + " AND m.feed_key = ?" + order, {farmId, *q.feedKey, q.limit})
-                              : sql_.all(select + order, {farmId, q.limit});
+      "AS undone FROM (" + page + ") m" + order;
+  const json rows = q.feedKey ? sql_.all(select, {farmId, *q.feedKey, q.limit}) : sql_.all(select, {farmId, q.limit});
   json moves = json::array();
   for (const json& r : rows) {
     json m = moveJson(r, money);
