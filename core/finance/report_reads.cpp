@@ -84,10 +84,10 @@ json ReportReads::livestockMovements(const std::string& from, const std::string&
       {from, from, from, to, farm_});
 }
 
-json ReportReads::partyChangesAsOf(const std::string& to) {
+void ReportReads::eachPartyChangeAsOf(const std::string& to, const std::function<void(const db::Row&)>& change) {
   // Only the lines that name a party are read, through their own index;
   // the entry is joined for its voucher alone.
-  return sql_.all(
+  sql_.each(
       "SELECT p.id AS party_id, p.name, p.kind, l.entry_date AS date, SUM(" + kNet + ") AS change "
       "FROM fin_accounts a CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id "
       "JOIN fin_parties p ON p.farm_id = l.farm_id AND lower(p.id) = l.party_id "
@@ -95,7 +95,7 @@ json ReportReads::partyChangesAsOf(const std::string& to) {
       "WHERE a.farm_id = ? AND l.party_id IS NOT NULL AND l.entry_date <= ? AND a.account_type IN " +
           std::string(kPartyAccountTypes) +
           " GROUP BY p.id, l.entry_id ORDER BY lower(p.name), p.id, l.entry_date, e.voucher_no",
-      {farm_, to});
+      {farm_, to}, change);
 }
 
 json ReportReads::animalEntries(const std::string& animalId) {

@@ -38,7 +38,7 @@ class ReportReads {
   // Per party and entry dated on or before `to`, its change on party
   // accounts: party_id, name, kind, date, change (paise); by party name
   // without regard to case, then date and voucher.
-  json partyChangesAsOf(const std::string& to);
+  void eachPartyChangeAsOf(const std::string& to, const std::function<void(const db::Row&)>& change);
   // Entries with a line naming the animal, newest first.
   json animalEntries(const std::string& animalId);
   // The animal's balance on livestock accounts, summing only non-zero ones.

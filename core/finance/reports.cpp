@@ -167,7 +167,7 @@ json balanceSheet(ReportReads& r, const std::string& to) {
 namespace {
 
 struct PartyRun {
-  json party;
+  std::string id, name, kind;
   std::vector<std::pair<std::string, Cents>> changes;  // date, change; oldest first
 };
 
@@ -192,7 +192,7 @@ json ageRow(const PartyRun& p, const std::string& to) {
     for (int i = 0; i < 4; ++i)
       if (b == names[i]) buckets[i] += open;
   }
-  json row{{"party_id", p.party["party_id"]}, {"name", p.party["name"]}, {"kind", p.party["kind"]},
+  json row{{"party_id", p.id}, {"name", p.name}, {"kind", p.kind},
            {"total", fromCents(total < 0 ? -total : total)}};
   for (int i = 0; i < 4; ++i) row[names[i]] = fromCents(buckets[i]);
   return row;
@@ -202,10 +202,11 @@ json ageRow(const PartyRun& p, const std::string& to) {
 
 json ageing(ReportReads& r, const std::string& to) {
   std::vector<PartyRun> runs;
-  for (const auto& c : r.partyChangesAsOf(to)) {
-    if (runs.empty() || runs.back().party["party_id"] != c["party_id"]) runs.push_back({c, {}});
-    runs.back().changes.emplace_back(c["date"].get<std::string>(), cents(c["change"]));
-  }
+  r.eachPartyChangeAsOf(to, [&](const db::Row& c) {
+    if (runs.empty() || runs.back().id != c.text(0))
+      runs.push_back({std::string(c.text(0)), std::string(c.text(1)), std::string(c.text(2)), {}});
+    runs.back().changes.emplace_back(std::string(c.text(3)), c.integer(4));
+  });
   json owed = json::array(), owing = json::array();
   for (const auto& p : runs) {
     Cents total = 0;
