@@ -1,7 +1,8 @@
 // Importing 5,000 animals from an XLSX file through POST /api/animals/import
 // (reading the workbook, the row checks, each animal added with its purchase
 // entry in the books, parents linked), beside reading the same workbook
-// alone and beside one transaction of 5,000 plain inserts of the same rows.
+// alone and beside one transaction of plain inserts of the same rows with
+// their entries.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -102,31 +103,64 @@ void BM_ReadHerdXlsx(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadHerdXlsx)->Unit(benchmark::kMillisecond);
 
-// The floor: the same 5,000 rows as plain inserts in one transaction.
+// The floor: the same 5,000 rows as plain inserts in one transaction, each
+// animal with its purchase entry and the entry's two lines, as the import
+// writes them.
 void BM_ImportAnimalsPlainSql(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     EmptyFarm farm;
     sqlite3* db = nullptr;
     sqlite3_open((farm.dir / "velmora.db").c_str(), &db);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO animals (id, farm_id, tag_id, breed, sex, life_stage, dob, parity, notes, status, "
-                       "created_at) VALUES (?, 'f', ?, 'Sahiwal', 'female', 'milking_cow', '2020-01-01', 2, "
-                       "'From the old book', 'active', '2025-12-13T00:00:00.000Z')",
-                       -1, &st, nullptr);
+    auto prepare = [&](const char* sql) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+      return st;
+    };
+    sqlite3_stmt* animal = prepare(
+        "INSERT INTO animals (id, farm_id, tag_id, breed, sex, life_stage, dob, parity, notes, status, created_at) "
+        "VALUES (?, 'f', ?, 'Sahiwal', 'female', 'milking_cow', '2020-01-01', 2, 'From the old book', 'active', "
+        "'2025-12-13T00:00:00.000Z')");
+    sqlite3_stmt* entry = prepare(
+        "INSERT INTO fin_entries (id, farm_id, voucher_no, entry_date, kind, memo, source_type, source_id, "
+        "idempotency_key, reverses_entry_id, created_by, created_at) VALUES (?1, 'f', ?2, '2025-12-13', "
+        "'animal_purchase', 'Bought animal', 'animal', ?3, ?1, NULL, 'u', '2025-12-13T00:00:00.000Z')");
+    sqlite3_stmt* line = prepare(
+        "INSERT INTO fin_lines (id, farm_id, entry_id, line_no, account_id, party_id, animal_id, debit, credit, "
+        "quantity, unit, note, entry_date, entry_kind, debit_p, credit_p) VALUES (?1, 'f', ?2, ?3, ?4, NULL, ?5, ?6, "
+        "?7, NULL, NULL, NULL, '2025-12-13', 'animal_purchase', ?8, ?9)");
     state.ResumeTiming();
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (int i = 1; i <= kAnimals; ++i) {
-      const std::string id = "id-" + std::to_string(i), tag = "T" + std::to_string(i);
-      sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, tag.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_step(st);
-      sqlite3_reset(st);
+      const std::string id = "id-" + std::to_string(i), tag = "T" + std::to_string(i), e = "e-" + std::to_string(i);
+      sqlite3_bind_text(animal, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(animal, 2, tag.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(animal);
+      sqlite3_reset(animal);
+      sqlite3_bind_text(entry, 1, e.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(entry, 2, i);
+      sqlite3_bind_text(entry, 3, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(entry);
+      sqlite3_reset(entry);
+      const long long paise = (90000LL + i) * 100;
+      for (int n = 1; n <= 2; ++n) {
+        const std::string l = e + "-" + std::to_string(n);
+        sqlite3_bind_text(line, 1, l.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(line, 2, e.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(line, 3, n);
+        sqlite3_bind_text(line, 4, n == 1 ? "livestock" : "cash", -1, SQLITE_STATIC);
+        sqlite3_bind_text(line, 5, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(line, 6, n == 1 ? static_cast<double>(paise) / 100 : 0.0);
+        sqlite3_bind_double(line, 7, n == 1 ? 0.0 : static_cast<double>(paise) / 100);
+        sqlite3_bind_int64(line, 8, n == 1 ? paise : 0);
+        sqlite3_bind_int64(line, 9, n == 1 ? 0 : paise);
+        sqlite3_step(line);
+        sqlite3_reset(line);
+      }
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     state.PauseTiming();
-    sqlite3_finalize(st);
+    for (sqlite3_stmt* st : {animal, entry, line}) sqlite3_finalize(st);
     sqlite3_close(db);
     state.ResumeTiming();
   }

@@ -13,6 +13,7 @@ constexpr const char* kPlain = "PlainSql";
 const std::map<std::string, std::string> kNamedPairs = {
     {"BM_TasksSnapshotPlainSql", "BM_TasksRoute/month"},
     {"BM_ReportAccountNetsPlainSql", "BM_ReportTrialBalance"},
+    {"BM_ImportAnimalsPlainSql/iterations:3", "BM_ImportAnimalsXlsx/iterations:3"},
 };
 
 std::string timeText(double ns) {

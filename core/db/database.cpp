@@ -165,6 +165,9 @@ Database::Database(const std::string& path) : path_(path) {
   // The books' indexes of a large farm do not fit SQLite's 2 MiB default:
   // every write would read its index pages back from the file.
   w.exec(kWriterCache);
+  // A row's savepoint (an import keeps each row or none of it) journals in
+  // memory rather than through a temporary file.
+  w.exec("PRAGMA temp_store=MEMORY");
   applySchema(w);
   auto id = w.all("SELECT value FROM _velmora_meta WHERE key = 'client_id'", {});
   if (id.empty() || !id[0]["value"].is_string() || id[0]["value"].get<std::string>().empty()) {

@@ -81,8 +81,10 @@ void ensureChart(db::Sql& sql, const Clock& clock, IdSource& ids, const std::str
   if (!sql.one("SELECT id FROM fin_voucher_counters WHERE id = ?", {farmId}))
     sql.run("INSERT INTO fin_voucher_counters (id, farm_id, next_no) VALUES (?, ?, 1)", {farmId, farmId});
   std::set<std::string> have;
-  for (const auto& row : sql.all("SELECT code FROM fin_accounts WHERE farm_id = ?", {farmId}))
-    if (row["code"].is_string()) have.insert(row["code"].get<std::string>());
+  // Asked before every posting: the codes are read in place, with no JSON.
+  sql.each("SELECT code FROM fin_accounts WHERE farm_id = ?", {farmId}, [&](const db::Row& r) {
+    if (auto code = r.optText(0)) have.insert(std::move(*code));
+  });
   for (const auto& a : defaultChart()) {
     if (have.count(a.code)) continue;
     sql.run(
