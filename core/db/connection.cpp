@@ -42,7 +42,18 @@ void writeRows(JsonOut& out, Sql& sql, const std::string& query, const Params& p
   out.endArray();
 }
 
+namespace {
+// SQLite counts its memory under a global lock on every allocation unless
+// told not to; nothing here reads the counts. Asked before the library
+// starts (the first connection); later it is refused and changes nothing.
+void skipMemoryCounts() {
+  static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)once;
+}
+}  // namespace
+
 Connection::Connection(const std::string& path, bool readOnly) {
+  skipMemoryCounts();
   int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   flags |= SQLITE_OPEN_NOMUTEX;  // one thread at a time uses a connection; the pool sees to it
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
