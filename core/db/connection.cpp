@@ -12,9 +12,7 @@ std::optional<json> Sql::one(const std::string& sql, const Params& params) {
 }
 
 void writeRows(JsonOut& out, Sql& sql, const std::string& query, const Params& params) {
-  out.startArray();
-  sql.each(query, params, [&](const Row& r) { writeRow(out, r); });
-  out.endArray();
+  writeRows(out, sql, query, params, RowShape{});
 }
 
 void writeRows(JsonOut& out, Sql& sql, const std::string& query, const Params& params, const RowShape& shape) {

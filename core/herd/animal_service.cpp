@@ -65,19 +65,26 @@ std::optional<json> AnimalService::row(const std::string& farmId, const std::str
                   {animalId, farmId});
 }
 
-json AnimalService::list(const std::string& farmId, const std::optional<std::string>& status) {
-  const std::string sql = std::string("SELECT ") + kListColumns + " FROM animals a WHERE a.farm_id = ?" +
-                          (status ? " AND a.status = ?" : "") + " ORDER BY a.tag_id, a.id";
+namespace {
+
+// The list's query and its parameters, for the animals of one status or all.
+std::pair<std::string, db::Params> listQuery(const std::string& farmId, const std::optional<std::string>& status) {
   db::Params params{farmId};
   if (status) params.push_back(*status);
+  return {std::string("SELECT ") + kListColumns + " FROM animals a WHERE a.farm_id = ?" +
+              (status ? " AND a.status = ?" : "") + " ORDER BY a.tag_id, a.id",
+          params};
+}
+
+}  // namespace
+
+json AnimalService::list(const std::string& farmId, const std::optional<std::string>& status) {
+  const auto [sql, params] = listQuery(farmId, status);
   return sql_.all(sql, params);
 }
 
 void AnimalService::writeList(JsonOut& out, const std::string& farmId, const std::optional<std::string>& status) {
-  const std::string sql = std::string("SELECT ") + kListColumns + " FROM animals a WHERE a.farm_id = ?" +
-                          (status ? " AND a.status = ?" : "") + " ORDER BY a.tag_id, a.id";
-  db::Params params{farmId};
-  if (status) params.push_back(*status);
+  const auto [sql, params] = listQuery(farmId, status);
   db::writeRows(out, sql_, sql, params);
 }
 
@@ -124,11 +131,7 @@ bool AnimalService::writeOne(JsonOut& out, const std::string& farmId, const std:
 }
 
 std::optional<json> AnimalService::find(const std::string& farmId, const std::string& animalId) {
-  auto a = sql_.one(std::string("SELECT ") + kListColumns +
-                        ", a.sire_id, a.dam_id, s.tag_id AS sire_tag, d.tag_id AS dam_tag FROM animals a "
-                        "LEFT JOIN animals s ON s.id = a.sire_id LEFT JOIN animals d ON d.id = a.dam_id "
-                        "WHERE a.id = ? AND a.farm_id = ?",
-                    {animalId, farmId});
+  auto a = sql_.one(std::string("SELECT ") + kListColumns + kOneAnimal, {animalId, farmId});
   if (!a) return std::nullopt;
   json out = *a;
   for (const char* parent : {"sire", "dam"}) {

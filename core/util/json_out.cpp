@@ -77,6 +77,19 @@ bool isValidUtf8(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+rapidjson::Type kindOf(const json& value) {
+  if (value.is_object()) return rapidjson::kObjectType;
+  if (value.is_array()) return rapidjson::kArrayType;
+  if (value.is_string()) return rapidjson::kStringType;
+  if (value.is_boolean()) return value.get<bool>() ? rapidjson::kTrueType : rapidjson::kFalseType;
+  if (value.is_null()) return rapidjson::kNullType;
+  return rapidjson::kNumberType;
+}
+
+}  // namespace
+
 struct JsonOut::Impl {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer{buffer};
@@ -115,9 +128,7 @@ void JsonOut::null() { impl_->writer.Null(); }
 
 void JsonOut::value(const json& value) {
   const std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
-  impl_->writer.RawValue(text.data(), text.size(), value.is_object() ? rapidjson::kObjectType
-                                                   : value.is_array()   ? rapidjson::kArrayType
-                                                                        : rapidjson::kStringType);
+  impl_->writer.RawValue(text.data(), text.size(), kindOf(value));
 }
 
 std::string JsonOut::take() {
