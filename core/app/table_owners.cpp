@@ -25,7 +25,8 @@ const std::vector<TableOwner>& tableOwners() {
        {"crop_fields", "crop_sowings", "crop_steps", "crop_cuts", "crop_costs", "crop_sales", "crop_budgets",
         "crop_budget_lines"}},
       {"finance",
-       {"fin_accounts", "fin_entries", "fin_lines", "fin_parties", "fin_settings", "fin_voucher_counters"}},
+       {"fin_accounts", "fin_entries", "fin_lines", "fin_parties", "fin_settings", "fin_voucher_counters",
+        "fin_account_days", "fin_party_days"}},
   };
   return owners;
 }

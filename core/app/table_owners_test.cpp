@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/db/local_totals.h"
 #include "core/db/schema.h"
 
 namespace velmora {
@@ -49,6 +50,7 @@ std::set<std::string> tablesNamed(const std::string& text, const std::set<std::s
 std::set<std::string> declaredTables() {
   std::set<std::string> out;
   for (const auto& t : db::farmTables()) out.insert(t.name);
+  for (const auto& t : db::localTotalsTables()) out.insert(t);
   return out;
 }
 

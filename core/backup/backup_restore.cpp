@@ -2,7 +2,7 @@
 
 #include "core/backup/backup_format.h"
 #include "core/backup/backup_walk.h"
-#include "core/db/schema_local.h"
+#include "core/db/local_totals.h"
 
 namespace velmora::backup {
 
@@ -80,7 +80,7 @@ Restored restoreBackup(db::Sql& sql, const CheckedBackup& backup, std::string_vi
   if (walkBackup(gzipBytes, kMaxTextBytes, inserter) != Walked::Whole) throw BackupError(kDamaged);
   // A backup carries declared columns only; what this file keeps beside
   // them is worked out from the records just written.
-  db::fillLocalColumns(sql);
+  db::fillLocalColumnsAndTotals(sql);
   Restored out;
   for (const auto& t : backup.tables) {
     const std::int64_t written = (*sql.one("SELECT COUNT(*) AS n FROM " + quoted(t.name)))["n"].get<std::int64_t>();

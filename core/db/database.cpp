@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "core/db/local_totals.h"
 #include "core/db/schema.h"
 #include "core/db/schema_local.h"
 #include "core/util/ids.h"
@@ -109,7 +110,8 @@ void applyLocal(Connection& c) {
            l.unfilled);
   }
   TxSql sql(c);
-  fillLocalColumns(sql);
+  applyLocalTotals(sql);
+  fillLocalColumnsAndTotals(sql);
 }
 
 // The farm's file holds every table, login hashes included: it is created

@@ -14,4 +14,11 @@ inline constexpr const char* kNet = "(l.debit_p - l.credit_p)";
 // of a period is read without them.
 inline constexpr const char* kNotClosing = "l.entry_kind <> 'closing'";
 
+// The same over an account's day totals (`fin_account_days`, aliased `d`),
+// which balances and statements read in place of the lines.
+inline constexpr const char* kDayNet = "(d.debit_p - d.credit_p)";
+inline constexpr const char* kDayNotClosing = "d.closing = 0";
+// A party's change over its day totals (`fin_party_days`, aliased `pd`).
+inline constexpr const char* kPartyDayNet = "(pd.up_p + pd.down_p)";
+
 }  // namespace velmora::finance::paise

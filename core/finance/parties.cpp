@@ -7,12 +7,10 @@ namespace velmora::finance {
 
 namespace {
 
-// Balance in paise per party: debit minus credit of its lines on party accounts.
+// Balance in paise per party: the sum of its day totals.
 std::string balanceSql() {
-  return std::string("COALESCE((SELECT SUM(") + paise::kNet +
-         ") FROM fin_lines l JOIN fin_accounts a ON a.id = l.account_id WHERE l.farm_id = p.farm_id "
-         "AND l.party_id = lower(p.id) AND a.account_type IN " +
-         kPartyAccountTypes + "), 0)";
+  return std::string("COALESCE((SELECT SUM(") + paise::kPartyDayNet +
+         ") FROM fin_party_days pd WHERE pd.farm_id = p.farm_id AND pd.party_id = lower(p.id)), 0)";
 }
 
 json partyJson(const json& row) {
@@ -26,18 +24,12 @@ json partyJson(const json& row) {
 }  // namespace
 
 json Parties::list(const std::string& farmId) {
-  // Every party's balance in one pass over the lines on party accounts,
-  // rather than one pass per party.
+  // Each party's balance is a sum over its days, not over its lines.
   json out = json::array();
-  for (const auto& row : sql_.all(
-           std::string("SELECT p.id, p.kind, p.name, p.phone, COALESCE(b.cents, 0) AS cents FROM fin_parties p "
-                       "LEFT JOIN (SELECT l.party_id, SUM(") + paise::kNet + ") AS cents FROM fin_accounts a "
-                       "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id "
-                       "WHERE a.farm_id = ? AND a.account_type IN " +
-               kPartyAccountTypes +
-               " AND l.party_id IS NOT NULL GROUP BY l.party_id) b ON b.party_id = lower(p.id) "
-               "WHERE p.farm_id = ? AND p.is_active = 1 ORDER BY p.kind, lower(p.name), p.id",
-           {farmId, farmId}))
+  for (const auto& row : sql_.all("SELECT p.id, p.kind, p.name, p.phone, " + balanceSql() +
+                                      " AS cents FROM fin_parties p WHERE p.farm_id = ? AND p.is_active = 1 "
+                                      "ORDER BY p.kind, lower(p.name), p.id",
+                                  {farmId}))
     out.push_back(partyJson(row));
   return out;
 }

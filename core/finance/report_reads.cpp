@@ -9,7 +9,7 @@ namespace velmora::finance {
 namespace {
 
 // The fragments are fixed text, never input; values are always bound.
-const std::string kDr = paise::kDr, kCr = paise::kCr, kNet = paise::kNet;
+const std::string kDr = paise::kDr, kCr = paise::kCr, kNet = paise::kNet, kDayNet = paise::kDayNet;
 
 Cents centsOf(const json& v) { return v.is_number() ? v.get<Cents>() : 0; }
 
@@ -27,9 +27,8 @@ std::optional<json> ReportReads::accountByCode(const std::string& code) {
 }
 
 Cents ReportReads::accountNetBefore(const std::string& accountId, const std::string& from) {
-  // One range of the (farm, account, day) index, summed inside the index.
-  auto row = sql_.one("SELECT SUM(" + kNet + ") AS v FROM fin_lines l "
-                      "WHERE l.farm_id = ? AND l.account_id = ? AND l.entry_date < ?",
+  auto row = sql_.one("SELECT SUM(" + kDayNet + ") AS v FROM fin_account_days d "
+                      "WHERE d.farm_id = ? AND d.account_id = ? AND d.day < ?",
                       {farm_, accountId, from});
   return row ? centsOf((*row)["v"]) : 0;
 }
@@ -46,19 +45,19 @@ void ReportReads::eachAccountLine(const std::string& accountId, const std::strin
 }
 
 json ReportReads::accountNets(const std::string& to) {
-  // Accounts outside, so each account reads its own range of the index.
+  // Accounts outside, so each account reads its own range of its days.
   return sql_.all(
-      "SELECT a.code, a.name, a.root_type, SUM(" + kNet + ") AS net FROM fin_accounts a "
-      "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id AND l.entry_date <= ? "
+      "SELECT a.code, a.name, a.root_type, SUM(" + kDayNet + ") AS net FROM fin_accounts a "
+      "CROSS JOIN fin_account_days d ON d.farm_id = a.farm_id AND d.account_id = a.id AND d.day <= ? "
       "WHERE a.farm_id = ? GROUP BY a.id ORDER BY a.code",
       {to, farm_});
 }
 
 json ReportReads::incomeAndCostsByAccount(const std::string& from, const std::string& to) {
   return sql_.all(
-      "SELECT a.code, a.name, a.root_type, SUM(" + kNet + ") AS net FROM fin_accounts a "
-      "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id "
-      "AND l.entry_date >= ? AND l.entry_date <= ? AND " + paise::kNotClosing + " "
+      "SELECT a.code, a.name, a.root_type, SUM(" + kDayNet + ") AS net FROM fin_accounts a "
+      "CROSS JOIN fin_account_days d ON d.farm_id = a.farm_id AND d.account_id = a.id "
+      "AND d.day >= ? AND d.day <= ? AND " + paise::kDayNotClosing + " "
       "WHERE a.farm_id = ? AND a.root_type IN ('income', 'expense') GROUP BY a.id ORDER BY a.code",
       {from, to, farm_});
 }
@@ -76,26 +75,20 @@ json ReportReads::livestockMovements(const std::string& from, const std::string&
   // Accounts without lines still give a row, of zeros.
   return sql_.all(
       "SELECT a.code, a.name, "
-      "COALESCE(SUM(CASE WHEN l.entry_date < ? THEN " + kNet + " END), 0) AS opening, "
-      "COALESCE(SUM(CASE WHEN l.entry_date >= ? THEN " + kDr + " END), 0) AS added, "
-      "COALESCE(SUM(CASE WHEN l.entry_date >= ? THEN " + kCr + " END), 0) AS removed "
-      "FROM fin_accounts a LEFT JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id "
-      "AND l.entry_date <= ? WHERE a.farm_id = ? AND a.account_type = 'livestock' GROUP BY a.id ORDER BY a.code",
+      "COALESCE(SUM(CASE WHEN d.day < ? THEN " + kDayNet + " END), 0) AS opening, "
+      "COALESCE(SUM(CASE WHEN d.day >= ? THEN d.debit_p END), 0) AS added, "
+      "COALESCE(SUM(CASE WHEN d.day >= ? THEN d.credit_p END), 0) AS removed "
+      "FROM fin_accounts a LEFT JOIN fin_account_days d ON d.farm_id = a.farm_id AND d.account_id = a.id "
+      "AND d.day <= ? WHERE a.farm_id = ? AND a.account_type = 'livestock' GROUP BY a.id ORDER BY a.code",
       {from, from, from, to, farm_});
 }
 
-void ReportReads::eachPartyChangeAsOf(const std::string& to, const std::function<void(const db::Row&)>& change) {
-  // Only the lines that name a party are read, through their own index;
-  // the entry is joined for its voucher alone.
+void ReportReads::eachPartyDayAsOf(const std::string& to, const std::function<void(const db::Row&)>& day) {
   sql_.each(
-      "SELECT p.id AS party_id, p.name, p.kind, l.entry_date AS date, SUM(" + kNet + ") AS change "
-      "FROM fin_accounts a CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id "
-      "JOIN fin_parties p ON p.farm_id = l.farm_id AND lower(p.id) = l.party_id "
-      "JOIN fin_entries e ON e.id = l.entry_id "
-      "WHERE a.farm_id = ? AND l.party_id IS NOT NULL AND l.entry_date <= ? AND a.account_type IN " +
-          std::string(kPartyAccountTypes) +
-          " GROUP BY p.id, l.entry_id ORDER BY lower(p.name), p.id, l.entry_date, e.voucher_no",
-      {farm_, to}, change);
+      "SELECT p.id AS party_id, p.name, p.kind, pd.day AS date, pd.up_p, pd.down_p "
+      "FROM fin_parties p JOIN fin_party_days pd ON pd.farm_id = p.farm_id AND pd.party_id = lower(p.id) "
+      "AND pd.day <= ? WHERE p.farm_id = ? ORDER BY lower(p.name), p.id, pd.day",
+      {to, farm_}, day);
 }
 
 json ReportReads::animalEntries(const std::string& animalId) {

@@ -19,8 +19,6 @@ class ReportReads {
   std::optional<json> accountByCode(const std::string& code);
   // Debits minus credits of the account's lines dated before `from`.
   Cents accountNetBefore(const std::string& accountId, const std::string& from);
-  // The account's lines dated from..to by date, voucher and line: date,
-  // voucher_no, memo, party (name or null), dr, cr (paise).
   // The account's lines of the span in order: date, voucher_no, memo, party,
   // dr and cr (whole paise).
   void eachAccountLine(const std::string& accountId, const std::string& from, const std::string& to,
@@ -35,10 +33,11 @@ class ReportReads {
   double milkLitresSold(const std::string& from, const std::string& to);
   // Per livestock account, by code: code, name, opening, added, removed (paise).
   json livestockMovements(const std::string& from, const std::string& to);
-  // Per party and entry dated on or before `to`, its change on party
-  // accounts: party_id, name, kind, date, change (paise); by party name
-  // without regard to case, then date and voucher.
-  void eachPartyChangeAsOf(const std::string& to, const std::function<void(const db::Row&)>& change);
+  // Per party and day on or before `to`: party_id, name, kind, date, and
+  // what its entries of that day moved on party accounts, those that raised
+  // the balance (up_p) apart from those that lowered it (down_p), in paise;
+  // by party name without regard to case, then day.
+  void eachPartyDayAsOf(const std::string& to, const std::function<void(const db::Row&)>& day);
   // Entries with a line naming the animal, newest first.
   json animalEntries(const std::string& animalId);
   // The animal's balance on livestock accounts, summing only non-zero ones.

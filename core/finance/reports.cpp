@@ -168,7 +168,7 @@ namespace {
 
 struct PartyRun {
   std::string id, name, kind;
-  std::vector<std::pair<std::string, Cents>> changes;  // date, change; oldest first
+  std::vector<std::pair<std::string, Cents>> changes;  // date, change; oldest day first
 };
 
 // Payments clear the oldest open items first; what is left is aged.
@@ -202,10 +202,13 @@ json ageRow(const PartyRun& p, const std::string& to) {
 
 json ageing(ReportReads& r, const std::string& to) {
   std::vector<PartyRun> runs;
-  r.eachPartyChangeAsOf(to, [&](const db::Row& c) {
-    if (runs.empty() || runs.back().id != c.text(0))
-      runs.push_back({std::string(c.text(0)), std::string(c.text(1)), std::string(c.text(2)), {}});
-    runs.back().changes.emplace_back(std::string(c.text(3)), c.integer(4));
+  // A day's raising and lowering entries stay apart, so what one day paid
+  // still clears older items first.
+  r.eachPartyDayAsOf(to, [&](const db::Row& d) {
+    if (runs.empty() || runs.back().id != d.text(0))
+      runs.push_back({std::string(d.text(0)), std::string(d.text(1)), std::string(d.text(2)), {}});
+    for (const int at : {4, 5})
+      if (d.integer(at) != 0) runs.back().changes.emplace_back(std::string(d.text(3)), d.integer(at));
   });
   json owed = json::array(), owing = json::array();
   for (const auto& p : runs) {

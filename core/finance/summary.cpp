@@ -7,16 +7,16 @@ namespace velmora::finance {
 
 namespace {
 
-const std::string kDr = paise::kDr, kNet = paise::kNet;
+const std::string kDr = paise::kDr, kNet = paise::kNet, kDayNet = paise::kDayNet;
 
 }  // namespace
 
 json moneySummary(db::Sql& sql, const std::string& farmId, const std::string& from, const std::string& to,
                   const json& parties) {
   json money{{"cash", 0.0}, {"bank", 0.0}, {"wallet", 0.0}};
-  for (const auto& row : sql.all("SELECT a.account_type AS t, SUM(" + kNet +
-                                     ") AS v FROM fin_accounts a CROSS JOIN fin_lines l ON l.farm_id = a.farm_id "
-                                     "AND l.account_id = a.id WHERE a.farm_id = ? "
+  for (const auto& row : sql.all("SELECT a.account_type AS t, SUM(" + kDayNet +
+                                     ") AS v FROM fin_accounts a CROSS JOIN fin_account_days d ON d.farm_id = a.farm_id "
+                                     "AND d.account_id = a.id WHERE a.farm_id = ? "
                                      "AND a.account_type IN ('cash', 'bank', 'wallet') GROUP BY a.account_type",
                                  {farmId}))
     money[row["t"].get<std::string>()] = fromCents(row["v"].get<Cents>());
@@ -28,11 +28,11 @@ json moneySummary(db::Sql& sql, const std::string& farmId, const std::string& fr
     if (b < 0) owing -= b;
   }
 
-  auto month = sql.one("SELECT COALESCE(SUM(CASE WHEN a.root_type = 'income' THEN -" + kNet +
-                           " ELSE 0 END), 0) AS income, COALESCE(SUM(CASE WHEN a.root_type = 'expense' THEN " + kNet +
-                           " ELSE 0 END), 0) AS expense FROM fin_accounts a CROSS JOIN fin_lines l "
-                           "ON l.farm_id = a.farm_id AND l.account_id = a.id AND l.entry_date >= ? "
-                           "AND l.entry_date <= ? AND " + paise::kNotClosing +
+  auto month = sql.one("SELECT COALESCE(SUM(CASE WHEN a.root_type = 'income' THEN -" + kDayNet +
+                           " ELSE 0 END), 0) AS income, COALESCE(SUM(CASE WHEN a.root_type = 'expense' THEN " + kDayNet +
+                           " ELSE 0 END), 0) AS expense FROM fin_accounts a CROSS JOIN fin_account_days d "
+                           "ON d.farm_id = a.farm_id AND d.account_id = a.id AND d.day >= ? "
+                           "AND d.day <= ? AND " + paise::kDayNotClosing +
                            " WHERE a.farm_id = ? AND a.root_type IN ('income', 'expense')",
                        {from, to, farmId});
   const Cents income = (*month)["income"].get<Cents>(), expense = (*month)["expense"].get<Cents>();
