@@ -11,7 +11,7 @@ const std::vector<TableOwner>& tableOwners() {
       {"herd", {"animals", "animal_weights", "animal_scores"}},
       {"milk",
        {"milk_records", "milk_day_use", "milk_buyer_terms", "milk_deliveries", "milk_statements",
-        "milk_statement_lines"}},
+        "milk_statement_lines", "milk_day_totals"}},
       {"health",
        {"health_events", "breeding_events", "vaccinations", "vaccine_lots", "vaccination_campaigns",
         "health_products", "health_settings", "vaccine_protocol_templates", "sync_protocol_templates",

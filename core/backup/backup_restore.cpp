@@ -76,11 +76,13 @@ Restored restoreBackup(db::Sql& sql, const CheckedBackup& backup, std::string_vi
     throw BackupError("This computer already holds farm records. A backup is restored only on a new install.");
   if (progress) progress(0, static_cast<int>(backup.tables.size()));
   Inserter inserter(sql, backup, progress);
+  // Totals are worked out once from the written rows, not row by row.
+  db::pauseLocalTotals(sql);
   // The same bytes passed every check; failing now means they changed.
   if (walkBackup(gzipBytes, kMaxTextBytes, inserter) != Walked::Whole) throw BackupError(kDamaged);
   // A backup carries declared columns only; what this file keeps beside
   // them is worked out from the records just written.
-  db::fillLocalColumnsAndTotals(sql);
+  db::rebuildLocalTotals(sql);
   Restored out;
   for (const auto& t : backup.tables) {
     const std::int64_t written = (*sql.one("SELECT COUNT(*) AS n FROM " + quoted(t.name)))["n"].get<std::int64_t>();

@@ -111,7 +111,6 @@ void applyLocal(Connection& c) {
   }
   TxSql sql(c);
   applyLocalTotals(sql);
-  fillLocalColumnsAndTotals(sql);
 }
 
 // The farm's file holds every table, login hashes included: it is created

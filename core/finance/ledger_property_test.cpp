@@ -140,7 +140,7 @@ TEST(LedgerInvariants, HoldAfterRandomPostsAndReversals) {
       // Lines that lose their local columns (a restore writes them without)
       // count nowhere until filled; filling works the totals out again.
       sql.run("UPDATE fin_lines SET debit_p = NULL WHERE rowid % 3 = 0");
-      EXPECT_GT(db::fillLocalColumnsAndTotals(sql), 0);
+      db::rebuildLocalTotals(sql);
       EXPECT_EQ(dayTotalsDrift(sql), "") << seed;
       // A line taken away leaves the totals of the lines that remain.
       sql.run("DELETE FROM fin_lines WHERE rowid % 5 = 0");

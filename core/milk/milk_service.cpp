@@ -203,12 +203,10 @@ std::vector<DayTotal> MilkService::dailyTotals(const std::string& farmId, const 
     at[d] = days.size();
     days.push_back({d, 0, 0});
   }
-  // Each value in whole hundredths before adding, as producedHundredths does,
-  // so a day here and the day's balance always agree.
-  const json sums = sql_.all(std::string("SELECT r.date, SUM(CAST(ROUND(r.volume_liters * 100) AS INTEGER)) AS h, "
-                                         "COUNT(DISTINCT r.animal_id) AS animals FROM milk_records r WHERE "
-                                         "r.farm_id = ? AND r.date >= ? AND r.date <= ? AND ") +
-                                 kSlotWinner + " GROUP BY r.date",
+  // The day totals hold what the records that count add up to, each in
+  // whole hundredths, so a day here and the day's balance always agree.
+  const json sums = sql_.all("SELECT day AS date, hundredths AS h, animals FROM milk_day_totals "
+                             "WHERE farm_id = ? AND day >= ? AND day <= ?",
                              {farmId, since, until});
   // A stored date that is not a calendar day (a row from elsewhere) sorts
   // inside the span as text but names none of its days: it is left out.
@@ -223,22 +221,16 @@ std::vector<DayTotal> MilkService::dailyTotals(const std::string& farmId, const 
 }
 
 long long MilkService::producedHundredths(const std::string& farmId, const std::string& day) {
-  // Each value in whole hundredths before adding (ROUND halves away from
-  // zero; litres are never negative), so the sum is exact.
-  const json sum = sql_.all(std::string("SELECT SUM(CAST(ROUND(r.volume_liters * 100) AS INTEGER)) AS h FROM "
-                                        "milk_records r WHERE r.farm_id = ? AND r.date = ? AND ") +
-                                kSlotWinner,
-                            {farmId, day})[0]["h"];
-  return sum.is_number() ? sum.get<long long>() : 0;
+  return producedHundredthsBetween(farmId, day, day);
 }
 
 long long MilkService::producedHundredthsBetween(const std::string& farmId, const std::string& from,
                                                  const std::string& to) {
-  const json sum = sql_.all(std::string("SELECT SUM(CAST(ROUND(r.volume_liters * 100) AS INTEGER)) AS h FROM "
-                                        "milk_records r WHERE r.farm_id = ? AND r.date >= ? AND r.date <= ? AND ") +
-                                kSlotWinner,
-                            {farmId, from, to})[0]["h"];
-  return sum.is_number() ? sum.get<long long>() : 0;
+  // Each record was taken in whole hundredths before adding (ROUND halves
+  // away from zero; litres are never negative), so the sum is exact.
+  auto sum = sql_.one("SELECT SUM(hundredths) AS h FROM milk_day_totals WHERE farm_id = ? AND day >= ? AND day <= ?",
+                      {farmId, from, to});
+  return sum && (*sum)["h"].is_number() ? (*sum)["h"].get<long long>() : 0;
 }
 
 MilkService::RecentYield MilkService::recentYield(const std::string& farmId, const std::string& afterDay) {

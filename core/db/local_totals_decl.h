@@ -1,0 +1,25 @@
+#pragma once
+// How a set of running totals is declared: its tables, the triggers that
+// keep them, and the statements that work them out from scratch. The sets
+// are listed in local_totals.cpp.
+#include <string>
+#include <vector>
+
+namespace velmora::db {
+
+struct TotalsTrigger {
+  std::string name, body;  // body: what follows CREATE TRIGGER name
+};
+
+struct TotalsSet {
+  std::string stamp;                  // changes whenever the set is worked out differently
+  std::vector<std::string> tables;    // names
+  std::vector<std::string> creates;   // CREATE TABLE IF NOT EXISTS …
+  std::vector<TotalsTrigger> triggers;
+  std::vector<std::string> rebuild;   // run in order over emptied tables
+};
+
+TotalsSet ledgerTotals();
+TotalsSet milkTotals();
+
+}  // namespace velmora::db
