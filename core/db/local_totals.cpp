@@ -20,9 +20,13 @@ std::string stamp() {
   return s;
 }
 
+// Drops the totals triggers a file has, this build's or an earlier one's.
 void dropTriggers(Sql& sql) {
-  for (const auto& set : sets())
-    for (const auto& t : set.triggers) sql.run("DROP TRIGGER IF EXISTS \"" + t.name + "\"");
+  std::vector<std::string> names;
+  for (const auto& r : sql.all("SELECT name FROM sqlite_master WHERE type = 'trigger' AND (name GLOB 'totals__*' "
+                               "OR name GLOB '*__totals_*')"))
+    names.push_back(r["name"].get<std::string>());
+  for (const auto& n : names) sql.run("DROP TRIGGER IF EXISTS \"" + n + "\"");
 }
 
 void makeTriggers(Sql& sql) {

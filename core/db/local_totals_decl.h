@@ -7,6 +7,8 @@
 
 namespace velmora::db {
 
+// Every totals trigger's name begins with "totals__": opening a file drops
+// all such triggers and makes the current ones.
 struct TotalsTrigger {
   std::string name, body;  // body: what follows CREATE TRIGGER name
 };

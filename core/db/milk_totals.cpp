@@ -49,11 +49,13 @@ std::string slotSum(const std::string& r, const Rows& rows) {
   return "(SELECT COALESCE(SUM(" + hundredthsOf("w") + "), 0) FROM (" + members + ") w WHERE NOT (" + beaten + "))";
 }
 
-// 1 when row `r`'s animal has a record on r's day among `rows`.
+// 1 when row `r`'s animal has a record on r's day among `rows`. The farm
+// is kept out of the search (unary +), so it looks up the animal's day
+// rather than every record of the farm's day.
 std::string animalThere(const std::string& r, const Rows& rows) {
   if (!rows.with.empty()) return "(" + r + ".animal_id IS NOT NULL)";
   return "(" + r + ".animal_id IS NOT NULL AND EXISTS (SELECT 1 FROM milk_records o WHERE o.animal_id = " + r +
-         ".animal_id AND o.date = " + r + ".date AND o.farm_id = " + r + ".farm_id" +
+         ".animal_id AND o.date = " + r + ".date AND +o.farm_id = " + r + ".farm_id" +
          (rows.without.empty() ? "" : " AND o.id IS NOT " + rows.without) + "))";
 }
 
@@ -70,17 +72,17 @@ std::string dayChange(const std::string& r, const Rows& before, const Rows& afte
 
 TotalsSet milkTotals() {
   return {
-      "milk1",
+      "milk2",
       {"milk_day_totals"},
       {"CREATE TABLE IF NOT EXISTS milk_day_totals (farm_id TEXT, day TEXT, hundredths INTEGER NOT NULL, "
        "animals INTEGER NOT NULL, PRIMARY KEY (farm_id, day))"},
       {
-          {"milk_records__totals_insert",
+          {"totals__milk_day_totals_insert",
            "AFTER INSERT ON milk_records BEGIN " + dayChange("NEW", {"NEW.id", ""}, {"", ""}) + " END"},
-          {"milk_records__totals_delete",
+          {"totals__milk_day_totals_delete",
            "AFTER DELETE ON milk_records BEGIN " + dayChange("OLD", {"", "OLD"}, {"", ""}) + " END"},
           // The old row leaves its day, then the new row comes to its own.
-          {"milk_records__totals_update", "AFTER UPDATE ON milk_records BEGIN " +
+          {"totals__milk_day_totals_update", "AFTER UPDATE ON milk_records BEGIN " +
                                               dayChange("OLD", {"NEW.id", "OLD"}, {"NEW.id", ""}) +
                                               dayChange("NEW", {"NEW.id", ""}, {"", ""}) + " END"},
       },
