@@ -1,5 +1,5 @@
-// Milk on the demo farm of 3,000 animals with five years of three milkings
-// a day, each route beside the plain SQL that touches the same rows: saving
+// Milk on the demo farm of 3,000 animals with the large farm's days of
+// three milkings (about two million records), each route beside the plain SQL that touches the same rows: saving
 // 1,000 rows against one transaction of 1,000 inserts, the day balance, and
 // a month of records.
 #include <benchmark/benchmark.h>
@@ -21,7 +21,7 @@ using namespace velmora;
 
 namespace {
 
-constexpr int kYears = 5;
+const int kMilkDays = demo::largeFarm().milkDays;
 
 struct MilkFarm {
   fs::path dir;
@@ -38,7 +38,7 @@ struct MilkFarm {
     demo::DemoOptions o;
     o.animals = 3000;
     o.weightsPerAnimal = 0;
-    o.milkDays = kYears * 365;
+    o.milkDays = kMilkDays;
     demo::makeDemoFarm(*core, o);
     core->database()->read([&](db::Sql& sql) {
       auto farm = *sql.one("SELECT id, timezone FROM farms LIMIT 1");
@@ -66,7 +66,7 @@ MilkFarm& milkFarm() {
 
 // Each iteration writes a day of its own, before the milk book begins, so
 // every row is a new record.
-std::string freshDay(const MilkFarm& f, int& n, int offset) { return demo::daysBefore(f.today, kYears * 365 + offset + n++); }
+std::string freshDay(const MilkFarm& f, int& n, int offset) { return demo::daysBefore(f.today, kMilkDays + offset + n++); }
 
 void BM_MilkSave1000Route(benchmark::State& state) {
   MilkFarm& f = milkFarm();

@@ -50,7 +50,7 @@ int demoCommand(int argc, char** argv) {
   }
   if (dataDir.empty() || (large && counted)) return usage();
   if (large) options = velmora::demo::largeFarm();
-  options.milkDays = 90;  // three months of the milk book to explore
+  else options.milkDays = 90;  // three months of the milk book to explore
   return velmora::host::runDemoCommand(dataDir, options, std::cout, std::cerr);
 }
 

@@ -83,7 +83,7 @@ TEST(MilkDayTotals, AFileFromBeforeGetsThemOnOpen) {
       sql.run("INSERT INTO milk_records (id, farm_id, animal_id, date, volume_liters, created_at) "
               "VALUES ('m1', 'f1', 'a1', '2026-03-01', 7.5, 't1'), ('m2', 'f1', 'a1', '2026-03-01', 9, 't2')");
       // A build before the totals knew nothing of them.
-      sql.run("DROP TRIGGER totals__milk_day_totals_insert");
+      sql.run("DROP TRIGGER totals__milk_day_totals_insert_alone");
       sql.run("DELETE FROM milk_day_totals");
       sql.run("DELETE FROM _velmora_meta WHERE key = 'local_totals'");
     });

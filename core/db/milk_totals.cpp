@@ -68,17 +68,33 @@ std::string dayChange(const std::string& r, const Rows& before, const Rows& afte
          "animals = animals + excluded.animals;";
 }
 
+// Whether row `r` shares its slot with another row: the common save fills
+// an empty slot, and then its own litres are the whole change.
+std::string slotShared(const std::string& r) {
+  return "EXISTS (SELECT 1 FROM milk_records o WHERE " + sameSlot("o", r) + " AND o.id <> " + r + ".id)";
+}
+
+std::string aloneInSlot(const std::string& r) {
+  return "INSERT INTO milk_day_totals (farm_id, day, hundredths, animals) VALUES (" + r + ".farm_id, " + r + ".date, " +
+         hundredthsOf(r) + ", " + animalThere(r, {"", r}) + " - " + animalThere(r, {r + ".id", ""}) +
+         ") ON CONFLICT (farm_id, day) DO UPDATE SET hundredths = hundredths + excluded.hundredths, "
+         "animals = animals + excluded.animals;";
+}
+
 }  // namespace
 
 TotalsSet milkTotals() {
   return {
-      "milk2",
+      "milk3",
       {"milk_day_totals"},
       {"CREATE TABLE IF NOT EXISTS milk_day_totals (farm_id TEXT, day TEXT, hundredths INTEGER NOT NULL, "
        "animals INTEGER NOT NULL, PRIMARY KEY (farm_id, day))"},
       {
-          {"totals__milk_day_totals_insert",
-           "AFTER INSERT ON milk_records BEGIN " + dayChange("NEW", {"NEW.id", ""}, {"", ""}) + " END"},
+          {"totals__milk_day_totals_insert_alone",
+           "AFTER INSERT ON milk_records WHEN NOT " + slotShared("NEW") + " BEGIN " + aloneInSlot("NEW") + " END"},
+          {"totals__milk_day_totals_insert_shared", "AFTER INSERT ON milk_records WHEN " + slotShared("NEW") +
+                                                        " BEGIN " + dayChange("NEW", {"NEW.id", ""}, {"", ""}) +
+                                                        " END"},
           {"totals__milk_day_totals_delete",
            "AFTER DELETE ON milk_records BEGIN " + dayChange("OLD", {"", "OLD"}, {"", ""}) + " END"},
           // The old row leaves its day, then the new row comes to its own.

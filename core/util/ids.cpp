@@ -1,6 +1,9 @@
 #include "core/util/ids.h"
 
 #include <openssl/rand.h>
+#ifndef _WIN32
+#include <pthread.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -40,9 +43,41 @@ static std::string formatUuid(const std::array<std::uint8_t, 16>& b) {
   return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
 }
 
+namespace {
+
+// Record ids are not secrets, and a save of a thousand rows asks for a
+// thousand of them: each thread draws the random bytes a kilobyte at a
+// time rather than asking the generator (and its fork check) per id. A
+// child process starts with an empty pool, so it never repeats its parent's.
+struct IdPool {
+  std::array<std::uint8_t, 1024> bytes{};
+  std::size_t used = 1024;
+};
+thread_local IdPool pool;
+
+#ifndef _WIN32
+const bool kForkEmptiesPool = [] {
+  pthread_atfork(nullptr, nullptr, [] { pool.used = pool.bytes.size(); });
+  return true;
+}();
+#endif
+
+void idBytes(std::uint8_t* out, std::size_t n) {
+  if (pool.used + n > pool.bytes.size()) {
+    randomBytes(pool.bytes.data(), pool.bytes.size());
+    pool.used = 0;
+  }
+  std::copy_n(pool.bytes.data() + pool.used, n, out);
+  // Bytes handed out are not kept.
+  std::fill_n(pool.bytes.data() + pool.used, n, std::uint8_t{0});
+  pool.used += n;
+}
+
+}  // namespace
+
 std::string uuidV4() {
   std::array<std::uint8_t, 16> b{};
-  randomBytes(b.data(), b.size());
+  idBytes(b.data(), b.size());
   b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);
   b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);
   return formatUuid(b);

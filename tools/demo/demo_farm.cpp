@@ -43,7 +43,7 @@ void addHerd(Core& core, const api::Actor& owner, const std::vector<PlannedAnima
 
 }  // namespace
 
-DemoOptions largeFarm() { return DemoOptions{3'000, 10, 100'000, 1}; }
+DemoOptions largeFarm() { return DemoOptions{3'000, 10, 100'000, 1, 600}; }
 
 void makeDemoFarm(Core& core, const DemoOptions& options) {
   const Core::Phase phase = core.phase();

@@ -23,9 +23,10 @@ struct DemoOptions {
 };
 
 // The large farm of the benchmarks and of `velmora demo --large`: 3,000
-// animals with ten weights each and 100,000 entries in the books (about
-// ten years of a busy farm's books, spread over three years so that a
-// year's statements read a heavy share of them).
+// animals with ten weights each, 100,000 entries in the books (about ten
+// years of a busy farm's books, spread over three years so that a year's
+// statements read a heavy share of them) and 600 days of three milkings,
+// about two million milk records.
 DemoOptions largeFarm();
 
 // Creates the farm in the core's empty data folder and fills it. Throws

@@ -65,16 +65,25 @@ std::int64_t makeDemoMilk(Core& core, const api::Actor& owner, const MilkPlan& p
       cows.push_back({a["id"], age, rnd.between(0, kCycle - 1), rnd.between(80, 220) / 10.0});
     }
   });
-  std::vector<milk::MilkRow> batch;
+  // Saves of the most rows one request may carry, several to a write
+  // transaction: each commit writes the index pages it touched, so fewer
+  // commits write far fewer pages.
+  constexpr std::size_t kSavesPerWrite = 50;
+  std::vector<std::vector<milk::MilkRow>> saves(1);
   std::int64_t written = 0;
   auto flush = [&] {
-    if (batch.empty()) return;
     core.database()->write([&](db::Sql& sql) {
-      milk::MilkService(sql, core.clock(), core.ids()).save(owner, batch);
+      milk::MilkService service(sql, core.clock(), core.ids());
+      for (const auto& rows : saves)
+        if (!rows.empty()) service.save(owner, rows);
     });
-    written += static_cast<std::int64_t>(batch.size());
-    batch.clear();
+    for (const auto& rows : saves) written += static_cast<std::int64_t>(rows.size());
+    saves.assign(1, {});
   };
+  // Years of records grow the milk indexes past the writer's usual page
+  // cache; while they are written it may hold them all (what a phone's years
+  // of sync would do a day at a time).
+  core.database()->write([](db::Sql& sql) { sql.all("PRAGMA cache_size=-262144"); });
   // Oldest day first, as the book was kept.
   for (int back = plan.days - 1; back >= 0; --back) {
     const std::string day = daysBefore(plan.today, back);
@@ -90,12 +99,15 @@ std::int64_t makeDemoMilk(Core& core, const api::Actor& owner, const MilkPlan& p
         row.session = kSessions[s];
         row.litres = std::clamp(std::round(litres * 10) / 10, 0.1, 60.0);
         if (s == 0 && rnd.percent(3)) row.fatPct = rnd.between(32, 58) / 10.0;
-        batch.push_back(std::move(row));
-        if (batch.size() == milk::kMaxRows) flush();
+        saves.back().push_back(std::move(row));
+        if (saves.back().size() < milk::kMaxRows) continue;
+        if (saves.size() == kSavesPerWrite) flush();
+        else saves.emplace_back();
       }
     }
   }
   flush();
+  core.database()->write([](db::Sql& sql) { sql.all("PRAGMA cache_size=-32768"); });
   return written;
 }
 
