@@ -105,8 +105,9 @@ std::vector<AnimalBreeding> BreedingReads::load(const std::string& farmId, const
   // cover only weeks of a large herd, and a status read from them would
   // lose services, checks and calvings that still decide it.
   const std::string sql = "SELECT id, animal_id, event_type, date, outcome, notes FROM breeding_events WHERE farm_id = ?" +
-                          std::string(animalId ? " AND animal_id = ?" : "") + " ORDER BY date, id DESC";
-  // Stepped row by row: on a large farm this is tens of thousands of events.
+                          std::string(animalId ? " AND animal_id = ?" : "");
+  // Stepped row by row: on a large farm this is tens of thousands of events,
+  // put in date order per animal below rather than sorted as a whole.
   sql_.each(sql, animalId ? db::Params{farmId, *animalId} : db::Params{farmId}, [&](const db::Row& r) {
     const auto a = r.optText(1);
     auto date = r.optText(3);
@@ -116,6 +117,7 @@ std::vector<AnimalBreeding> BreedingReads::load(const std::string& farmId, const
     herd[it->second].events.push_back(
         {r.optText(0).value_or(""), r.optText(2).value_or(""), std::move(*date), r.optText(4), r.optText(5)});
   });
+  for (auto& a : herd) a.events = inDateOrder(std::move(a.events));
   return herd;
 }
 

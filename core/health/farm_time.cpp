@@ -3,6 +3,7 @@
 #include <date/date.h>
 #include <date/tz.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -12,10 +13,20 @@ namespace velmora::health {
 
 namespace {
 
+// Reads "Y-M-D" as far as it goes; parts it cannot read stay 0.
 Millis utcMidnight(const std::string& date) {
   int y = 0;
   unsigned m = 0, d = 0;
-  std::sscanf(date.c_str(), "%d-%u-%u", &y, &m, &d);
+  const char* at = date.data();
+  const char* const end = at + date.size();
+  auto part = [&](auto& v) {
+    auto [next, ec] = std::from_chars(at, end, v);
+    if (ec != std::errc()) return false;
+    at = next;
+    return true;
+  };
+  auto dash = [&] { return at < end && *at == '-' && ++at; };
+  (void)(part(y) && dash() && part(m) && dash() && part(d));
   const date::sys_days day{date::year{y} / date::month{m} / date::day{d}};
   return static_cast<Millis>(day.time_since_epoch().count()) * kDayMs;
 }

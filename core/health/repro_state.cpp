@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
+#include <cctype>
+#include <set>
+#include <string_view>
 
 #include "core/util/ids.h"
 #include "core/util/text.h"
@@ -66,15 +68,42 @@ bool readsPregnant(const std::optional<std::string>& outcome) {
   if (!outcome) return false;
   const std::string o = toLower(*outcome);
   if (!contains(o, "pregnan") && !contains(o, "positive") && !contains(o, "confirm")) return false;
-  static const std::regex denial("\\b(not|non|no|open|negative|empty)\\b");
-  return !std::regex_search(o, denial);
+  // Whole words: runs of letters, digits and underscores.
+  static const std::set<std::string, std::less<>> denials = {"not", "non", "no", "open", "negative", "empty"};
+  const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (std::size_t i = 0; i < o.size();) {
+    if (!isWord(o[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < o.size() && isWord(o[end])) ++end;
+    if (denials.count(std::string_view(o).substr(i, end - i))) return false;
+    i = end;
+  }
+  return true;
 }
 
+namespace {
+
+bool comesBefore(const BreedingEventFacts& a, const BreedingEventFacts& b) {
+  if (a.date != b.date) return a.date < b.date;
+  return a.id > b.id;
+}
+
+// The events in date order: the same vector when it already is (as the
+// breeding read loads them), else a sorted copy kept in `copy`.
+const std::vector<BreedingEventFacts>& dateOrdered(const std::vector<BreedingEventFacts>& events,
+                                                   std::vector<BreedingEventFacts>& copy) {
+  if (std::is_sorted(events.begin(), events.end(), comesBefore)) return events;
+  copy = inDateOrder(events);
+  return copy;
+}
+
+}  // namespace
+
 std::vector<BreedingEventFacts> inDateOrder(std::vector<BreedingEventFacts> events) {
-  std::stable_sort(events.begin(), events.end(), [](const BreedingEventFacts& a, const BreedingEventFacts& b) {
-    if (a.date != b.date) return a.date < b.date;
-    return a.id > b.id;
-  });
+  std::stable_sort(events.begin(), events.end(), comesBefore);
   return events;
 }
 
@@ -93,7 +122,8 @@ std::string addCalendarDays(const std::string& date, int days) { return utcCalen
 
 BreedingStatus breedingStatus(const AnimalFacts& animal, const std::vector<BreedingEventFacts>& events,
                               const std::string& today) {
-  const auto ordered = inDateOrder(events);
+  std::vector<BreedingEventFacts> copy;
+  const auto& ordered = dateOrdered(events, copy);
   BreedingStatus s;
   s.calvings = calvingDates(ordered);
   if (!s.calvings.empty()) s.lastCalving = s.calvings.back();
@@ -149,7 +179,8 @@ int farmDaysSince(const FarmTime& time, const std::string& date, Millis now) {
 
 ReproState reproState(const AnimalFacts& animal, const std::vector<BreedingEventFacts>& events, Millis now,
                       const FarmTime& time, const ReproValues& values) {
-  const auto ordered = inDateOrder(events);
+  std::vector<BreedingEventFacts> copy;
+  const auto& ordered = dateOrdered(events, copy);
   ReproState r;
   if (animal.dob) r.ageDays = farmDaysSince(time, *animal.dob, now);
   r.calvings = calvingDates(ordered);
@@ -179,7 +210,8 @@ ReproState reproState(const AnimalFacts& animal, const std::vector<BreedingEvent
 
 std::vector<Lactation> lactations(const AnimalFacts& animal, const std::vector<BreedingEventFacts>& events,
                                   const std::string& today, const std::optional<std::string>& firstMilkDay) {
-  const auto calvings = calvingDates(inDateOrder(events));
+  std::vector<BreedingEventFacts> copy;
+  const auto calvings = calvingDates(dateOrdered(events, copy));
   const bool left = animal.status && *animal.status != "active" && animal.exitOn && !animal.exitOn->empty();
   const std::string lastDay = left ? *animal.exitOn : today;
   const LactationEnd lastKind = left ? LactationEnd::LeftHerd : LactationEnd::InProgress;

@@ -122,7 +122,8 @@ TEST(ReadsPregnant, WordsThatConfirmAndDeny) {
   const std::pair<const char*, bool> cases[] = {
       {"pregnant", true},       {"Pregnant", true},     {"PD positive", true}, {"confirmed", true},
       {"not pregnant", false},  {"non-pregnant", false}, {"open", false},      {"negative", false},
-      {"empty", false},         {"", false},            {"no", false},         {"pregnancy confirmed", true}};
+      {"empty", false},         {"", false},            {"no", false},         {"pregnancy confirmed", true},
+      {"pregnant, knotted cord", true}, {"pregnant_no", true}, {"pregnant (no)", false}};
   for (const auto& [outcome, pregnant] : cases) EXPECT_EQ(readsPregnant(std::string(outcome)), pregnant) << outcome;
   EXPECT_FALSE(readsPregnant(std::nullopt));
 }
