@@ -6,10 +6,8 @@ namespace velmora::bench {
 
 namespace {
 
-constexpr const char* kParty = "('receivable', 'payable', 'advance_received', 'loan')";
-
 PlainQuery opening(const std::string& code) {
-  return {"SELECT SUM(debit_p - credit_p) FROM fin_lines WHERE farm_id = ? AND account_id = ? AND entry_date < ?",
+  return {"SELECT SUM(debit_p - credit_p) FROM fin_account_days WHERE farm_id = ? AND account_id = ? AND day < ?",
           {"farm", "account:" + code, "from"}};
 }
 
@@ -40,20 +38,18 @@ void bind(sqlite3_stmt* st, const PlainQuery& q, const PlainParams& p) {
 
 std::vector<PlainQuery> summarySql() {
   return {
-      {"SELECT a.account_type, SUM(l.debit_p - l.credit_p) FROM fin_accounts a CROSS JOIN fin_lines l "
-       "ON l.farm_id = a.farm_id AND l.account_id = a.id WHERE a.farm_id = ? "
+      {"SELECT a.account_type, SUM(d.debit_p - d.credit_p) FROM fin_accounts a CROSS JOIN fin_account_days d "
+       "ON d.farm_id = a.farm_id AND d.account_id = a.id WHERE a.farm_id = ? "
        "AND a.account_type IN ('cash', 'bank', 'wallet') GROUP BY a.account_type",
        {"farm"}},
-      {std::string("SELECT p.id, p.kind, p.name, p.phone, b.cents FROM fin_parties p LEFT JOIN (SELECT l.party_id, "
-                   "SUM(l.debit_p - l.credit_p) AS cents FROM fin_accounts a CROSS JOIN fin_lines l "
-                   "ON l.farm_id = a.farm_id AND l.account_id = a.id WHERE a.farm_id = ? AND a.account_type IN ") +
-           kParty + " AND l.party_id IS NOT NULL GROUP BY l.party_id) b ON b.party_id = lower(p.id) "
-                    "WHERE p.farm_id = ? AND p.is_active = 1 ORDER BY p.kind, lower(p.name), p.id",
-       {"farm", "farm"}},
-      {"SELECT SUM(CASE WHEN a.root_type = 'income' THEN l.credit_p - l.debit_p END), "
-       "SUM(CASE WHEN a.root_type = 'expense' THEN l.debit_p - l.credit_p END) FROM fin_accounts a "
-       "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id AND l.entry_date >= ? "
-       "AND l.entry_date <= ? AND l.entry_kind <> 'closing' WHERE a.farm_id = ? AND a.root_type IN ('income', 'expense')",
+      {"SELECT p.id, p.kind, p.name, p.phone, (SELECT SUM(pd.up_p + pd.down_p) FROM fin_party_days pd "
+       "WHERE pd.farm_id = p.farm_id AND pd.party_id = lower(p.id)) FROM fin_parties p "
+       "WHERE p.farm_id = ? AND p.is_active = 1 ORDER BY p.kind, lower(p.name), p.id",
+       {"farm"}},
+      {"SELECT SUM(CASE WHEN a.root_type = 'income' THEN d.credit_p - d.debit_p END), "
+       "SUM(CASE WHEN a.root_type = 'expense' THEN d.debit_p - d.credit_p END) FROM fin_accounts a "
+       "CROSS JOIN fin_account_days d ON d.farm_id = a.farm_id AND d.account_id = a.id AND d.day >= ? "
+       "AND d.day <= ? AND d.closing = 0 WHERE a.farm_id = ? AND a.root_type IN ('income', 'expense')",
        {"month", "to", "farm"}},
       {"SELECT e.id, e.voucher_no, e.entry_date, e.kind, e.memo, "
        "(SELECT SUM(l.debit_p) FROM fin_lines l WHERE l.entry_id = e.id), "
@@ -78,8 +74,8 @@ std::vector<PlainQuery> cashBookSql() {
 std::vector<PlainQuery> ledgerSql(const std::string& code) { return {opening(code), lines(code)}; }
 
 std::vector<PlainQuery> accountNetsSql() {
-  return {{"SELECT a.code, a.name, a.root_type, SUM(l.debit_p - l.credit_p) FROM fin_accounts a "
-           "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id AND l.entry_date <= ? "
+  return {{"SELECT a.code, a.name, a.root_type, SUM(d.debit_p - d.credit_p) FROM fin_accounts a "
+           "CROSS JOIN fin_account_days d ON d.farm_id = a.farm_id AND d.account_id = a.id AND d.day <= ? "
            "WHERE a.farm_id = ? GROUP BY a.id ORDER BY a.code",
            {"to", "farm"}}};
 }
@@ -93,9 +89,9 @@ std::vector<PlainQuery> accountNetsJoinedSql() {
 }
 
 std::vector<PlainQuery> profitLossSql() {
-  return {{"SELECT a.code, a.name, a.root_type, SUM(l.debit_p - l.credit_p) FROM fin_accounts a "
-           "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id AND l.entry_date >= ? "
-           "AND l.entry_date <= ? AND l.entry_kind <> 'closing' WHERE a.farm_id = ? "
+  return {{"SELECT a.code, a.name, a.root_type, SUM(d.debit_p - d.credit_p) FROM fin_accounts a "
+           "CROSS JOIN fin_account_days d ON d.farm_id = a.farm_id AND d.account_id = a.id AND d.day >= ? "
+           "AND d.day <= ? AND d.closing = 0 WHERE a.farm_id = ? "
            "AND a.root_type IN ('income', 'expense') GROUP BY a.id ORDER BY a.code",
            {"from", "to", "farm"}},
           {"SELECT SUM(CASE WHEN l.credit_p > 0 THEN l.quantity ELSE -l.quantity END) FROM fin_accounts a "
@@ -105,20 +101,17 @@ std::vector<PlainQuery> profitLossSql() {
 }
 
 std::vector<PlainQuery> ageingSql() {
-  return {{std::string("SELECT p.id, p.name, p.kind, l.entry_date, SUM(l.debit_p - l.credit_p) FROM fin_accounts a "
-                       "CROSS JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id "
-                       "JOIN fin_parties p ON p.farm_id = l.farm_id AND lower(p.id) = l.party_id "
-                       "JOIN fin_entries e ON e.id = l.entry_id WHERE a.farm_id = ? AND l.party_id IS NOT NULL "
-                       "AND l.entry_date <= ? AND a.account_type IN ") +
-               kParty + " GROUP BY p.id, l.entry_id ORDER BY lower(p.name), p.id, l.entry_date, e.voucher_no",
-           {"farm", "to"}}};
+  return {{"SELECT p.id, p.name, p.kind, pd.day, pd.up_p, pd.down_p FROM fin_parties p JOIN fin_party_days pd "
+           "ON pd.farm_id = p.farm_id AND pd.party_id = lower(p.id) AND pd.day <= ? WHERE p.farm_id = ? "
+           "ORDER BY lower(p.name), p.id, pd.day",
+           {"to", "farm"}}};
 }
 
 std::vector<PlainQuery> herdValueSql() {
-  return {{"SELECT a.code, a.name, SUM(CASE WHEN l.entry_date < ? THEN l.debit_p - l.credit_p END), "
-           "SUM(CASE WHEN l.entry_date >= ? THEN l.debit_p END), SUM(CASE WHEN l.entry_date >= ? THEN l.credit_p END) "
-           "FROM fin_accounts a LEFT JOIN fin_lines l ON l.farm_id = a.farm_id AND l.account_id = a.id "
-           "AND l.entry_date <= ? WHERE a.farm_id = ? AND a.account_type = 'livestock' GROUP BY a.id ORDER BY a.code",
+  return {{"SELECT a.code, a.name, SUM(CASE WHEN d.day < ? THEN d.debit_p - d.credit_p END), "
+           "SUM(CASE WHEN d.day >= ? THEN d.debit_p END), SUM(CASE WHEN d.day >= ? THEN d.credit_p END) "
+           "FROM fin_accounts a LEFT JOIN fin_account_days d ON d.farm_id = a.farm_id AND d.account_id = a.id "
+           "AND d.day <= ? WHERE a.farm_id = ? AND a.account_type = 'livestock' GROUP BY a.id ORDER BY a.code",
            {"from", "from", "from", "to", "farm"}}};
 }
 

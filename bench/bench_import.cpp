@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench/bench_support.h"
 #include "core/api/http.h"
 #include "core/app/core.h"
 #include "core/sheet/sheet.h"
@@ -110,8 +111,7 @@ void BM_ImportAnimalsPlainSql(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     EmptyFarm farm;
-    sqlite3* db = nullptr;
-    sqlite3_open((farm.dir / "velmora.db").c_str(), &db);
+    sqlite3* db = bench::openPlain(farm.dir, SQLITE_OPEN_READWRITE);
     auto prepare = [&](const char* sql) {
       sqlite3_stmt* st = nullptr;
       sqlite3_prepare_v2(db, sql, -1, &st, nullptr);

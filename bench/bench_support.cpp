@@ -16,6 +16,12 @@ sqlite3* openPlain(const fs::path& dataDir, int flags) {
     sqlite3_close(db);
     throw std::runtime_error("cannot open the bench farm");
   }
+  // The floor runs under the program's own settings (database.cpp): the
+  // same page cache, and statement journals in memory, which the ledger's
+  // and the milk's totals triggers write on every insert.
+  const bool writes = (flags & SQLITE_OPEN_READWRITE) != 0;
+  sqlite3_exec(db, writes ? "PRAGMA cache_size=-32768" : "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
   return db;
 }
 

@@ -15,7 +15,7 @@ int runDemoCommand(const std::string& dataDir, const demo::DemoOptions& options,
     Core core(o);
     if (options.ledgerEntries > 0)
       out << "Making the demo farm with " << options.animals << " animals and " << options.ledgerEntries
-          << " entries in the books; this takes about a minute." << std::endl;
+          << " entries in the books; this takes a minute or two." << std::endl;
     demo::makeDemoFarm(core, options);
     out << "Made the demo farm \"Demo Dairy\" with " << options.animals << " animals";
     if (options.ledgerEntries > 0) out << " and " << options.ledgerEntries << " more entries in the books";
