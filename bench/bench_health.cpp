@@ -47,7 +47,7 @@ const std::vector<const char*> kTimelineSql = {
     "SELECT b.id, b.date, b.event_type, b.outcome, b.notes FROM breeding_events b WHERE b.farm_id = ?1 AND "
     "b.animal_id = (SELECT id FROM animals WHERE farm_id = ?1 AND tag_id = ?2) ORDER BY b.date DESC, b.id DESC LIMIT 50",
     "SELECT v.id, v.date_given, v.template_id, v.next_due_date, v.lot_number, v.notes FROM vaccinations v WHERE "
-    "v.farm_id = ?1 AND v.animal_id = (SELECT id FROM animals WHERE farm_id = ?1 AND tag_id = ?2) ORDER BY "
+    "+v.farm_id = ?1 AND v.animal_id = (SELECT id FROM animals WHERE farm_id = ?1 AND tag_id = ?2) ORDER BY "
     "v.date_given DESC, v.id DESC LIMIT 50",
     "SELECT id, name, target_disease FROM vaccine_protocol_templates ORDER BY name, id",
 };

@@ -136,10 +136,10 @@ const DesktopLayer& desktopLayer() {
       {{"sync_protocol_steps", {{"by_instance", {"instance_id"}}}},
        // Whether a movement is undone is asked of each one the store shows.
        {"feed_moves", {{"by_reverses", {"farm_id", "reverses_move_id"}}}},
-       // The task list and the health screens read a farm's newest events
-       // and doses first: without these each read sorts all of them.
-       {"health_events", {{"by_farm_date", {"farm_id", "date", "id"}}}},
-       {"breeding_events", {{"by_farm_date", {"farm_id", "date", "id"}}}},
+       // The task list and the health screen read a farm's newest doses
+       // first: without this each read sorts all of them. Reads of one
+       // animal's doses keep the farm out of their search (unary +) so they
+       // stay on the animal's index.
        {"vaccinations", {{"by_farm_given", {"farm_id", "date_given", "id"}}}}},
       {
           table("rations", Source::Desktop, Flags::None,

@@ -109,7 +109,7 @@ void HealthReads::writeTimeline(JsonOut& out, const api::Actor& actor, const std
   out.key("vaccinations");
   db::writeRows(out, sql_,
                 "SELECT id, date_given, template_id, next_due_date, lot_number, notes FROM "
-                "vaccinations WHERE farm_id = ? AND animal_id = ? ORDER BY date_given DESC, id DESC LIMIT " + limit,
+                "vaccinations WHERE +farm_id = ? AND animal_id = ? ORDER BY date_given DESC, id DESC LIMIT " + limit,
                 {farm, *animalId});
   out.key("templates");
   db::writeRows(out, sql_, "SELECT id, name, target_disease FROM vaccine_protocol_templates ORDER BY name, id");

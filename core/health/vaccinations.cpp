@@ -73,7 +73,7 @@ DoseOutcome Vaccinations::giveDose(const api::Actor& actor, const std::string& a
   if (lot) o.lotId = (*lot)["id"].get<std::string>();
   o.status = dose.dateGiven > now ? "scheduled" : "given";
 
-  for (const auto& earlier : sql_.all("SELECT date_given FROM vaccinations WHERE farm_id = ? AND animal_id = ? "
+  for (const auto& earlier : sql_.all("SELECT date_given FROM vaccinations WHERE +farm_id = ? AND animal_id = ? "
                                       "AND template_id = ? AND dose_number = ? AND date_given IS NOT NULL",
                                       {farmId_, animalId, dose.templateId, dose.doseNumber})) {
     const std::string was = earlier["date_given"].get<std::string>();
