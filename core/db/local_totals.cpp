@@ -1,7 +1,8 @@
 #include "core/db/local_totals.h"
 
-#include "core/db/local_totals_decl.h"
 #include "core/db/schema_local.h"
+#include "core/finance/day_totals.h"
+#include "core/milk/day_totals.h"
 
 namespace velmora::db {
 
@@ -10,7 +11,7 @@ namespace {
 constexpr const char* kStampKey = "local_totals";
 
 const std::vector<TotalsSet>& sets() {
-  static const std::vector<TotalsSet> all = {ledgerTotals(), milkTotals()};
+  static const std::vector<TotalsSet> all = {finance::dayTotals(), milk::dayTotals()};
   return all;
 }
 
@@ -23,8 +24,7 @@ std::string stamp() {
 // Drops the totals triggers a file has, this build's or an earlier one's.
 void dropTriggers(Sql& sql) {
   std::vector<std::string> names;
-  for (const auto& r : sql.all("SELECT name FROM sqlite_master WHERE type = 'trigger' AND (name GLOB 'totals__*' "
-                               "OR name GLOB '*__totals_*')"))
+  for (const auto& r : sql.all("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name GLOB 'totals__*'"))
     names.push_back(r["name"].get<std::string>());
   for (const auto& n : names) sql.run("DROP TRIGGER IF EXISTS \"" + n + "\"");
 }

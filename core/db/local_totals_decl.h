@@ -1,7 +1,8 @@
 #pragma once
 // How a set of running totals is declared: its tables, the triggers that
-// keep them, and the statements that work them out from scratch. The sets
-// are listed in local_totals.cpp.
+// keep them, and the statements that work them out from scratch. Each owner
+// declares its own set (finance/day_totals, milk/day_totals); they are
+// listed in local_totals.cpp.
 #include <string>
 #include <vector>
 
@@ -20,8 +21,5 @@ struct TotalsSet {
   std::vector<TotalsTrigger> triggers;
   std::vector<std::string> rebuild;   // run in order over emptied tables
 };
-
-TotalsSet ledgerTotals();
-TotalsSet milkTotals();
 
 }  // namespace velmora::db

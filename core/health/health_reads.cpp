@@ -16,9 +16,9 @@ void writeSettings(JsonOut& out, db::Sql& sql, const std::string& farm) {
     out.key("key");
     r.write(out, 0);
     out.key("value_json");
-    const std::string_view text = r.text(1);
-    json value = r.optText(1) ? json::parse(text.begin(), text.end(), nullptr, false) : json();
-    if (r.optText(1) && !value.is_discarded()) out.value(value);
+    const auto text = r.optText(1);
+    const json value = text ? json::parse(*text, nullptr, false) : json();
+    if (text && !value.is_discarded()) out.value(value);
     else r.write(out, 1);
     out.endObject();
   });
@@ -96,21 +96,19 @@ void HealthReads::writeTimeline(JsonOut& out, const api::Actor& actor, const std
   }
   const std::string limit = std::to_string(kTimelineLimit);
   out.text(*animalId);
-  out.key("health");
-  db::writeRows(out, sql_,
-                "SELECT id, date, event_type, notes FROM health_events WHERE farm_id = ? AND animal_id = ? "
-                "ORDER BY date DESC, id DESC LIMIT " + limit,
-                {farm, *animalId});
-  out.key("breeding");
-  db::writeRows(out, sql_,
-                "SELECT id, date, event_type, outcome, notes FROM breeding_events WHERE farm_id = ? "
-                "AND animal_id = ? ORDER BY date DESC, id DESC LIMIT " + limit,
-                {farm, *animalId});
-  out.key("vaccinations");
-  db::writeRows(out, sql_,
-                "SELECT id, date_given, template_id, next_due_date, lot_number, notes FROM "
-                "vaccinations WHERE +farm_id = ? AND animal_id = ? ORDER BY date_given DESC, id DESC LIMIT " + limit,
-                {farm, *animalId});
+  // The animal's newest records of each kind. The farm is kept out of the
+  // doses' search (unary +) so it stays on the animal's index.
+  for (const auto& [key, query] :
+       {std::pair{"health", "SELECT id, date, event_type, notes FROM health_events WHERE farm_id = ? AND animal_id = ? "
+                            "ORDER BY date DESC, id DESC LIMIT "},
+        std::pair{"breeding", "SELECT id, date, event_type, outcome, notes FROM breeding_events WHERE farm_id = ? "
+                              "AND animal_id = ? ORDER BY date DESC, id DESC LIMIT "},
+        std::pair{"vaccinations", "SELECT id, date_given, template_id, next_due_date, lot_number, notes FROM "
+                                  "vaccinations WHERE +farm_id = ? AND animal_id = ? ORDER BY date_given DESC, "
+                                  "id DESC LIMIT "}}) {
+    out.key(key);
+    db::writeRows(out, sql_, query + limit, {farm, *animalId});
+  }
   out.key("templates");
   db::writeRows(out, sql_, "SELECT id, name, target_disease FROM vaccine_protocol_templates ORDER BY name, id");
   out.endObject();

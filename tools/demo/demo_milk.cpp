@@ -80,10 +80,6 @@ std::int64_t makeDemoMilk(Core& core, const api::Actor& owner, const MilkPlan& p
     for (const auto& rows : saves) written += static_cast<std::int64_t>(rows.size());
     saves.assign(1, {});
   };
-  // Years of records grow the milk indexes past the writer's usual page
-  // cache; while they are written it may hold them all (what a phone's years
-  // of sync would do a day at a time).
-  core.database()->write([](db::Sql& sql) { sql.all("PRAGMA cache_size=-262144"); });
   // Oldest day first, as the book was kept.
   for (int back = plan.days - 1; back >= 0; --back) {
     const std::string day = daysBefore(plan.today, back);
@@ -107,7 +103,6 @@ std::int64_t makeDemoMilk(Core& core, const api::Actor& owner, const MilkPlan& p
     }
   }
   flush();
-  core.database()->write([](db::Sql& sql) { sql.all("PRAGMA cache_size=-32768"); });
   return written;
 }
 

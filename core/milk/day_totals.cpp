@@ -1,10 +1,13 @@
 // The milk day totals: per farm and day, the hundredths of a litre of the
 // records that count and how many animals gave them, as a fresh sum over
 // the records with the slot rule (kSlotWinner) would give.
-#include "core/db/local_totals_decl.h"
+#include "core/milk/day_totals.h"
+
 #include "core/milk/milk_rules.h"
 
-namespace velmora::db {
+namespace velmora::milk {
+
+using db::TotalsSet;
 
 namespace {
 
@@ -83,7 +86,7 @@ std::string aloneInSlot(const std::string& r) {
 
 }  // namespace
 
-TotalsSet milkTotals() {
+TotalsSet dayTotals() {
   return {
       "milk3",
       {"milk_day_totals"},
@@ -105,8 +108,8 @@ TotalsSet milkTotals() {
       {std::string("INSERT INTO milk_day_totals (farm_id, day, hundredths, animals) SELECT r.farm_id, r.date, "
                    "COALESCE(SUM(CAST(ROUND(r.volume_liters * 100) AS INTEGER)), 0), COUNT(DISTINCT r.animal_id) "
                    "FROM milk_records r WHERE ") +
-       milk::kSlotWinner + " GROUP BY r.farm_id, r.date"},
+       kSlotWinner + " GROUP BY r.farm_id, r.date"},
   };
 }
 
-}  // namespace velmora::db
+}  // namespace velmora::milk

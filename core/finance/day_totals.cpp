@@ -1,12 +1,16 @@
 // The books' day totals, per account and per party.
-#include "core/db/local_totals_decl.h"
+#include "core/finance/day_totals.h"
+
 #include "core/finance/parties.h"
 
-namespace velmora::db {
+namespace velmora::finance {
+
+using db::TotalsSet;
+using db::TotalsTrigger;
 
 namespace {
 
-const std::string kPartyTypes = finance::kPartyAccountTypes;
+const std::string kPartyTypes = kPartyAccountTypes;
 
 // `r` is NEW, OLD or a line alias: the line's local columns are filled.
 std::string filled(const std::string& r) {
@@ -69,7 +73,7 @@ std::vector<TotalsTrigger> triggers() {
 
 }  // namespace
 
-TotalsSet ledgerTotals() {
+TotalsSet dayTotals() {
   return {
       "ledger2",
       {"fin_account_days", "fin_party_days"},
@@ -91,4 +95,4 @@ TotalsSet ledgerTotals() {
   };
 }
 
-}  // namespace velmora::db
+}  // namespace velmora::finance
